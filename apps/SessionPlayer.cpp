@@ -1,0 +1,259 @@
+#include "SessionPlayer.hpp"
+
+#include "SessionFields.hpp"
+
+#include "datadictionary/DataDictionary.hpp"
+#include "diagnostics/Diagnostics.hpp"
+#include "features/VnFeature.hpp"
+#include "i18n/MessageCatalog.hpp"
+#include "kdcos/ClassSystem.hpp"
+#include "models/BlockDiagram.hpp"
+#include "workers/AsyncDeviceManager.hpp"
+
+#include <Poco/Exception.h>
+#include <Poco/JSON/Parser.h>
+#include <boost/core/demangle.hpp>
+
+#include <sstream>
+#include <typeinfo>
+
+using namespace sessionfields;
+
+namespace {
+
+const char* const PackageName = "vantixzelto.internal.app";
+
+std::string typeName(const std::exception& failure) { return boost::core::demangle(typeid(failure).name()); }
+
+bool isSkipped(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    return first == std::string::npos || text[first] == '#';
+}
+
+std::vector<const kdxArray*> pointersTo(const std::vector<matrix::unique_array>& arrays) {
+    std::vector<const kdxArray*> pointers;
+    for (const auto& array : arrays) pointers.push_back(array.get());
+    return pointers;
+}
+
+void destroyObjects(const kdxArray* array) {
+    if (!omIsKDCOS(array)) return;
+    for (std::size_t i = 0; i < kdxGetNumberOfElements(array); ++i)
+        if (const auto object = omGetArrayElement(array, i)) object->destroy();
+}
+
+} // namespace
+
+SessionPlayer::SessionPlayer(EventPrinter& printer, ModuleLibrary* module, std::filesystem::path sessionFolder)
+    : printer_(printer), module_(module), sessionFolder_(std::move(sessionFolder)), codec_(models_, objects_) {}
+
+SessionPlayer::~SessionPlayer() {
+    messageHandler_.reset();
+    for (const auto& kept : objects_) destroyObjects(kept.second.get());
+}
+
+const std::map<std::string, SessionPlayer::Action>& SessionPlayer::actions() {
+    static const std::map<std::string, Action> table{
+        {"load", &SessionPlayer::load},
+        {"model", &SessionPlayer::model},
+        {"feature", &SessionPlayer::feature},
+        {"call", &SessionPlayer::call},
+        {"construct", &SessionPlayer::construct},
+        {"destroy", &SessionPlayer::destroy},
+        {"hostFunction", &SessionPlayer::hostFunction},
+        {"message", &SessionPlayer::message},
+        {"wait", &SessionPlayer::wait},
+        {"closeDictionary", &SessionPlayer::closeDictionary},
+        {"setProperty", &SessionPlayer::setProperty},
+        {"undo", &SessionPlayer::undo},
+        {"redo", &SessionPlayer::redo},
+    };
+    return table;
+}
+
+void SessionPlayer::play(std::istream& session) {
+    std::string text;
+    for (std::size_t number = 1; std::getline(session, text); ++number)
+        if (!isSkipped(text)) playLine(text, number);
+}
+
+void SessionPlayer::playLine(const std::string& text, std::size_t number) {
+    try {
+        perform(text);
+    } catch (const SessionLineError& failure) {
+        printer_.badSessionLine(number, failure.what());
+    } catch (const vndiag::Exception& failure) {
+        printer_.error(failure.identifier(), kdl::i18n::to_string(failure.message()));
+    } catch (const cmddistributor::RuntimeException& failure) {
+        printer_.error(failure.GetID(), kdl::i18n::to_string(failure.GetUnicodeMessageTxt()));
+    } catch (const Poco::Exception& failure) {
+        printer_.error(typeName(failure), failure.displayText());
+    } catch (const std::exception& failure) {
+        printer_.error(typeName(failure), failure.what());
+    } catch (...) {
+        printer_.error("kaldra-host:UnknownException", "an exception that is not a std::exception");
+    }
+}
+
+void SessionPlayer::perform(const std::string& text) {
+    Poco::Dynamic::Var parsed;
+    try {
+        parsed = Poco::JSON::Parser().parse(text);
+    } catch (const Poco::Exception& failure) {
+        throw SessionLineError("not valid JSON: " + failure.displayText());
+    }
+    if (parsed.type() != typeid(Poco::JSON::Object::Ptr)) throw SessionLineError("a session line is a JSON object");
+    const auto action = parsed.extract<Poco::JSON::Object::Ptr>();
+    const std::string name = requiredString(*action, "action");
+    const auto found = actions().find(name);
+    if (found == actions().end()) throw SessionLineError("unknown action \"" + name + "\"");
+    (this->*found->second)(*action);
+}
+
+void SessionPlayer::load(const Poco::JSON::Object& action) {
+    std::filesystem::path file = requiredString(action, "file");
+    if (file.is_relative()) file = sessionFolder_ / file;
+    kdstore::Repository::instance().loadFile(file.string());
+}
+
+void SessionPlayer::model(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "name");
+    const double handle = requiredNumber(action, "handle");
+    const std::string path = requiredString(action, "dictionary");
+    auto dictionary =
+        std::make_shared<kdstore::Dictionary>(kdl::i18n::to_ustring(path), kdstore::Dictionary::Kind::Model);
+    kdstore::Repository::instance().add(dictionary);
+    models_[name] = vnBlockDiagramSet::addModel(name, handle, dictionary)->getHandle();
+}
+
+void SessionPlayer::feature(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "name");
+    const int value = requiredInteger(action, "value");
+    VnFeature* feature = VnFeature::find(name);
+    if (!feature) throw SessionLineError("unknown feature switch \"" + name + "\"");
+    feature->set(value);
+}
+
+void SessionPlayer::call(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "function");
+    const int outputs = optionalInteger(action, "outputs", 0);
+    if (outputs < 0) throw SessionLineError("field \"outputs\" must not be negative");
+    const auto inputs = codec_.decodeAll(*optionalArray(action, "args"));
+    kdcos::COSPackage& functions = package();
+    if (!functions.findFunction(name)) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
+
+    std::vector<matrix::unique_array> results;
+    for (kdxArray* result : functions.callFunction(name, outputs, pointersTo(inputs))) results.emplace_back(result);
+    for (const auto& result : results) printer_.result(HostValueCodec::encode(result.get()));
+}
+
+void SessionPlayer::construct(const Poco::JSON::Object& action) {
+    const std::string className = requiredString(action, "class");
+    const std::string name = requiredString(action, "as");
+    if (objects_.count(name)) throw SessionLineError("an object is already kept as \"" + name + "\"");
+    const auto inputs = codec_.decodeAll(*optionalArray(action, "args"));
+    kdcos::COSClass* theClass = package().findClass(className);
+    if (!theClass) throw SessionLineError(std::string(PackageName) + " has no class \"" + className + "\"");
+
+    auto pointers = pointersTo(inputs);
+    objects_[name] = matrix::unique_array(theClass->construct(static_cast<int>(pointers.size()), pointers.data()));
+}
+
+void SessionPlayer::destroy(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "object");
+    const auto kept = objects_.find(name);
+    if (kept == objects_.end()) throw SessionLineError("no object kept as \"" + name + "\"");
+    const matrix::unique_array array = std::move(kept->second);
+    objects_.erase(kept);
+    destroyObjects(array.get());
+}
+
+void SessionPlayer::hostFunction(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "name");
+    const int forms = action.has("result") + action.has("fail") + action.has("default");
+    if (forms != 1) throw SessionLineError("hostFunction takes exactly one of \"result\", \"fail\" and \"default\"");
+
+    if (action.has("result")) {
+        const std::u16string text = kdl::i18n::to_ustring(requiredString(action, "result"));
+        replaceHostFunction(name, [text](const std::vector<kdvm::HostArg>&) { return kdvm::HostResult(text); });
+    } else if (action.has("fail")) {
+        const auto failure = requiredObject(action, "fail");
+        const std::string id = requiredString(*failure, "id");
+        const std::u16string text = kdl::i18n::to_ustring(requiredString(*failure, "message"));
+        replaceHostFunction(name, [id, text](const std::vector<kdvm::HostArg>&) -> kdvm::HostResult {
+            throw cmddistributor::RuntimeException(id, text);
+        });
+    } else {
+        const auto flag = action.get("default");
+        if (!flag.isBoolean() || !flag.convert<bool>()) throw SessionLineError("field \"default\" must be true");
+        const auto original = originalHostFunctions_.find(name);
+        if (original == originalHostFunctions_.end()) return;
+        if (original->second)
+            kdvm::FunctionRegistry::instance().define(name, original->second);
+        else
+            kdvm::FunctionRegistry::instance().remove(name);
+    }
+}
+
+void SessionPlayer::message(const Poco::JSON::Object& action) {
+    if (action.has("json") == action.has("text")) throw SessionLineError("message takes exactly one of \"json\" and \"text\"");
+    std::string text;
+    if (action.has("json")) {
+        std::ostringstream compact;
+        requiredObject(action, "json")->stringify(compact);
+        text = compact.str();
+    } else {
+        text = requiredString(action, "text");
+    }
+    if (!messageHandler_ && module_) messageHandler_ = module_->createMessageHandler();
+    if (!messageHandler_) throw SessionLineError("module has no message handler");
+    messageHandler_->handleMessage(kdl::i18n::to_ustring(text));
+}
+
+void SessionPlayer::wait(const Poco::JSON::Object&) { vn_observer::AsyncDeviceManager::getInstance().waitUntilIdle(); }
+
+void SessionPlayer::closeDictionary(const Poco::JSON::Object& action) {
+    kdstore::Repository::instance().close(dictionaryAt(requiredString(action, "path"))->path());
+}
+
+void SessionPlayer::setProperty(const Poco::JSON::Object& action) {
+    const auto dictionary = dictionaryAt(requiredString(action, "dictionary"));
+    const std::string entryName = requiredString(action, "entry");
+    const std::string property = requiredString(action, "property");
+    const std::string value = requiredString(action, "value");
+
+    for (const auto& entry : dictionary->entries()) {
+        if (entry.name() != entryName) continue;
+        auto diagnostics = vndiag::util::diagnostics::getEmptyInstance();
+        dictionary->setProperty(entry.id, property, value, diagnostics);
+        for (const auto& item : diagnostics.items())
+            printer_.error(item.identifier(), kdl::i18n::to_string(item.message()));
+        return;
+    }
+    throw SessionLineError("no entry \"" + entryName + "\" in \"" + requiredString(action, "dictionary") + "\"");
+}
+
+void SessionPlayer::undo(const Poco::JSON::Object& action) { dictionaryAt(requiredString(action, "dictionary"))->undo(); }
+
+void SessionPlayer::redo(const Poco::JSON::Object& action) { dictionaryAt(requiredString(action, "dictionary"))->redo(); }
+
+kdcos::COSPackage& SessionPlayer::package() const {
+    kdcos::COSPackage* found = kdcos::COSPackage::getPackage(kdcos::internal::makeInterned(PackageName));
+    if (!found) throw SessionLineError(std::string("package ") + PackageName + " is not registered");
+    return *found;
+}
+
+std::shared_ptr<kdstore::Dictionary> SessionPlayer::dictionaryAt(const std::string& path) const {
+    const std::u16string text = kdl::i18n::to_ustring(path);
+    if (auto dictionary = kdstore::Repository::instance().find(text)) return dictionary;
+    auto diagnostics = vndiag::util::diagnostics::getEmptyInstance();
+    if (auto dictionary = vndd::theVNDDMgr().connectToDD(text, 0, diagnostics).dictionary()) return dictionary;
+    throw SessionLineError("no open dictionary \"" + path + "\"");
+}
+
+void SessionPlayer::replaceHostFunction(const std::string& name, kdvm::HostFunction function) {
+    auto& registry = kdvm::FunctionRegistry::instance();
+    originalHostFunctions_.emplace(name, registry.find(name));
+    registry.define(name, std::move(function));
+}
+

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "kdhost/Export.hpp"
+
+#include <boost/optional.hpp>
+#include <boost/variant.hpp>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cmddistributor {
+
+// The host's request error; a failed host-language function arrives as one.
+class KDHOST_API RuntimeException : public std::exception {
+public:
+    RuntimeException(std::string id, std::u16string message);
+    ~RuntimeException() override;
+    const std::string& GetID() const { return id_; }
+    const std::u16string& GetUnicodeMessageTxt() const { return message_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    std::string id_;
+    std::u16string message_;
+    std::string what_;
+};
+
+struct KDHOST_API RunOptions {};
+
+// Collects what requests write; the stand-in keeps the last texts for inspection.
+class KDHOST_API OutputSink {
+public:
+    void write(const std::u16string& text);
+    std::u16string contents() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::u16string text_;
+};
+
+class CmdDistributor;
+
+} // namespace cmddistributor
+
+namespace kdvm {
+
+// A host virtual machine; the stand-in has one local machine.
+class KDHOST_API KDVM {
+public:
+    explicit KDVM(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+namespace Factory {
+KDHOST_API std::shared_ptr<KDVM> getCurrentLocalKDVM();
+}
+
+// Host-language values the module passes to functions called by name.
+using HostArg = boost::variant<std::string, std::u16string, std::vector<std::string>, double, std::int64_t, bool>;
+using HostResult = boost::optional<std::u16string>;
+using HostFunction = std::function<HostResult(const std::vector<HostArg>& args)>;
+
+// The host-language functions that can be called by name. The host program and tests fill it;
+// a function fails by throwing cmddistributor::RuntimeException.
+class KDHOST_API FunctionRegistry {
+public:
+    using CallObserver = std::function<void(const std::string& name, const std::vector<HostArg>& args)>;
+
+    static FunctionRegistry& instance();
+
+    void define(const std::string& name, HostFunction function);
+    void remove(const std::string& name);
+    bool has(const std::string& name) const;
+    // The function of that name; an empty function when there is none.
+    HostFunction find(const std::string& name) const;
+    // Runs the function on the calling thread; an undefined name fails with RuntimeException.
+    HostResult call(const std::string& name, const std::vector<HostArg>& args) const;
+    // Told of every call before the function runs; returns the observer it replaces.
+    CallObserver setCallObserver(CallObserver observer);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, HostFunction>> functions_;
+    CallObserver observer_;
+};
+
+namespace detail {
+
+struct KDHOST_API CmdDistributorAndSinks {
+    std::shared_ptr<cmddistributor::CmdDistributor> distributor;
+    std::shared_ptr<cmddistributor::OutputSink> output;
+    std::shared_ptr<cmddistributor::OutputSink> error;
+};
+
+// The running distributor; RuntimeException "No CmdDistributor available" when there is none.
+KDHOST_API CmdDistributorAndSinks getCmdDistributorAndSinks();
+KDHOST_API std::string createID();
+
+} // namespace detail
+} // namespace kdvm
+
+namespace cmddistributor {
+
+class KDHOST_API CmdRequest {
+public:
+    CmdRequest(kdvm::detail::CmdDistributorAndSinks sinks, std::shared_ptr<kdvm::KDVM> vm, RunOptions options,
+               std::string id, std::string requester);
+    virtual ~CmdRequest();
+    virtual void execute() = 0;
+
+    const std::string& id() const { return id_; }
+    const std::string& requester() const { return requester_; }
+
+private:
+    kdvm::detail::CmdDistributorAndSinks sinks_;
+    std::shared_ptr<kdvm::KDVM> vm_;
+    RunOptions options_;
+    std::string id_;
+    std::string requester_;
+};
+
+// Runs a function object on the command thread; the future carries its result or exception.
+template <class T>
+class FcnCmdRequest : public CmdRequest {
+public:
+    FcnCmdRequest(kdvm::detail::CmdDistributorAndSinks sinks, std::shared_ptr<kdvm::KDVM> vm, RunOptions options,
+                  std::string id, std::string requester, std::function<T()> work)
+        : CmdRequest(std::move(sinks), std::move(vm), options, std::move(id), std::move(requester)),
+          work_(std::move(work)) {}
+
+    std::future<T> getFuture() { return promise_.get_future(); }
+
+    void execute() override {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work_();
+                promise_.set_value();
+            } else {
+                promise_.set_value(work_());
+            }
+        } catch (...) {
+            promise_.set_exception(std::current_exception());
+        }
+    }
+
+private:
+    std::function<T()> work_;
+    std::promise<T> promise_;
+};
+
+// Calls a host-language function by name with its arguments in order.
+class KDHOST_API FEvalCmdRequest : public CmdRequest {
+public:
+    FEvalCmdRequest(kdvm::detail::CmdDistributorAndSinks sinks, std::shared_ptr<kdvm::KDVM> vm, RunOptions options,
+                    std::string id, std::string requester, std::string function, std::vector<kdvm::HostArg> args,
+                    int numberOfResults);
+    ~FEvalCmdRequest() override;
+
+    std::future<kdvm::HostResult> getFuture() { return promise_.get_future(); }
+    void execute() override;
+
+private:
+    std::string function_;
+    std::vector<kdvm::HostArg> args_;
+    int numberOfResults_;
+    std::promise<kdvm::HostResult> promise_;
+};
+
+// One command thread with a queue. A request made on the command thread itself runs at once.
+class KDHOST_API CmdDistributor : public std::enable_shared_from_this<CmdDistributor> {
+public:
+    // Starts a distributor and makes it the host's current one.
+    static std::shared_ptr<CmdDistributor> start();
+    // Stops the current distributor; later requests fail with "No CmdDistributor available".
+    static void stopCurrent();
+
+    ~CmdDistributor();
+
+    template <class Request>
+    auto enqueueWithFuture(const std::shared_ptr<Request>& request) -> decltype(request->getFuture()) {
+        auto future = request->getFuture();
+        enqueue(request);
+        return future;
+    }
+
+    void enqueue(std::shared_ptr<CmdRequest> request);
+    bool onCommandThread() const;
+    std::thread::id commandThreadId() const { return thread_.get_id(); }
+    void stop();
+
+private:
+    CmdDistributor() = default;
+    void loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<CmdRequest>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace cmddistributor

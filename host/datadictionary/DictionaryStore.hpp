@@ -1,0 +1,130 @@
+#pragma once
+
+#include "diagnostics/Diagnostics.hpp"
+#include "kdhost/Export.hpp"
+
+#include <boost/optional.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The in-memory dictionaries behind the stand-in data-dictionary and zelto-dictionary services.
+namespace kdstore {
+
+// Section names of the zelto data.
+KDHOST_API extern const char* const StorageClassesSection;   // "Zelto_Data.StorageClasses"
+KDHOST_API extern const char* const MemorySectionsSection;   // "Zelto_Data.MemorySections"
+KDHOST_API extern const char* const FunctionClassesSection;  // "Zelto_Data.FunctionClasses"
+KDHOST_API extern const char* const RTEDefinitionsSection;   // "Zelto_Data.RTEDefinitions"
+KDHOST_API extern const char* const AccessMethodsSection;    // "Zelto_Data.AccessMethods"
+
+struct KDHOST_API Entry {
+    int id = 0;                 // unique within the process
+    std::string uuid;           // 36-character text form
+    std::string section;        // one of the sections above
+    std::string entryClass;     // "StorageClass", "LegacyStorageClass", "MemorySection", ...
+    std::map<std::string, std::string> properties; // "DisplayName" and the others, UTF-8
+    bool builtin = false;       // built-in definitions are read-only
+    std::string package;        // host-language package of a legacy definition
+    std::string name() const;   // the "DisplayName" property
+};
+
+// What one change did, by entry identifier.
+struct KDHOST_API Change {
+    std::vector<int> added;
+    std::vector<int> modified;
+    std::vector<int> removed;
+    std::vector<std::string> sections; // sections touched, including "Zelto_Data" for a whole-data change
+};
+
+// One dictionary: a data-dictionary file, or the dictionary that a model holds for itself.
+class KDHOST_API Dictionary : public std::enable_shared_from_this<Dictionary> {
+public:
+    enum class Kind { File, Model };
+    using ChangeListener = std::function<void(const Dictionary&, const Change&)>;
+
+    Dictionary(std::u16string path, Kind kind);
+
+    const std::u16string& path() const;
+    std::u16string fileName() const;   // last path component
+    Kind kind() const;
+
+    // Entries in a stable order: by section, then in order of addition.
+    std::vector<Entry> entries() const;
+    std::vector<Entry> entriesOfSection(const std::string& section) const;
+    boost::optional<Entry> entry(int id) const;
+    boost::optional<Entry> findByUuid(const std::string& uuid) const;
+    boost::optional<Entry> findByName(const std::string& section, const std::string& name) const;
+
+    // Validating writes; a rejected write adds a diagnostic and changes nothing.
+    // "Name" is the same property as "DisplayName". Each accepted change records one undo step.
+    void setProperty(int entryId, const std::string& property, const std::string& value,
+                     vndiag::util::diagnostics& diagnostics);
+    // Adds an entry (a fresh id and, when it has none, a fresh UUID); returns its id.
+    int addEntry(Entry entry, vndiag::util::diagnostics& diagnostics);
+    void removeEntry(int entryId, vndiag::util::diagnostics& diagnostics);
+    // Adds without validation or undo step (loading a file).
+    int loadEntry(Entry entry);
+
+    // A name that is free in the section, made from the prefix ("StorageClass1", ...).
+    std::string uniqueName(const std::string& section, const std::string& prefix) const;
+
+    // Linked dictionaries: connection name ("shared", ...) to file path.
+    std::vector<std::pair<std::string, std::u16string>> links() const;
+    void addLink(const std::string& name, const std::u16string& path);
+
+    // Storage classes allowed for a model element, by name.
+    std::map<std::string, std::vector<std::string>> constraints() const;
+    void setConstraint(const std::string& modelElement, const std::vector<std::string>& names,
+                       vndiag::util::diagnostics& diagnostics);
+
+    bool undo();
+    bool redo();
+    std::size_t undoDepth() const;
+
+    int status() const;
+    void setStatus(int status);
+
+    // Listeners run after each change, outside the dictionary's lock, on the changing thread.
+    int addChangeListener(ChangeListener listener);
+    void removeChangeListener(int token);
+
+    ~Dictionary();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Every dictionary of the process, by path: files loaded from the documented JSON format and
+// models' own dictionaries.
+class KDHOST_API Repository {
+public:
+    static Repository& instance();
+
+    // Loads a dictionary file (JSON, see examples/README.md); returns the dictionaries it
+    // defined. Throws std::runtime_error with a readable text for a malformed file.
+    std::vector<std::shared_ptr<Dictionary>> loadFile(const std::string& jsonPath);
+    std::vector<std::shared_ptr<Dictionary>> loadText(const std::string& jsonText);
+
+    std::shared_ptr<Dictionary> find(const std::u16string& path) const;
+    void add(const std::shared_ptr<Dictionary>& dictionary);
+    // Closes a dictionary: later connections fail; the zelto-dictionary manager reports it.
+    void close(const std::u16string& path);
+    bool isClosed(const std::u16string& path) const;
+    // Forgets every dictionary (tests).
+    void clear();
+
+private:
+    Repository() = default;
+    mutable std::mutex mutex_;
+    std::map<std::u16string, std::shared_ptr<Dictionary>> dictionaries_;
+    std::vector<std::u16string> closed_;
+};
+
+} // namespace kdstore

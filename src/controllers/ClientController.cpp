@@ -1,0 +1,73 @@
+#include "controllers/ClientController.hpp"
+
+#include "module/CommandRequests.hpp"
+
+#include <iostream>
+
+namespace zeltoapp {
+
+ClientController::~ClientController() = default;
+
+void ClientController::undo() const {}
+void ClientController::redo() const {}
+void ClientController::paste() {}
+
+void ClientController::setPropertiesForEntryByUUID(const long&, const std::string&, const std::string&,
+                                                   const StoreObjectMap&, const PropertyUpdateList&,
+                                                   vndiag::util::diagnostics&) {}
+
+std::vector<boost::shared_ptr<PropertyObject>> ClientController::getRowInfo(const long&, const std::string&,
+                                                                            const std::string&, const std::string&,
+                                                                            const StoreObjectMap&) {
+    return {};
+}
+
+std::string ClientController::getCodePreview(const long&, const std::string&, const std::string&,
+                                             const std::string&, const StoreObjectMap&) {
+    return {};
+}
+
+void ClientController::getStorageClassInNonBuiltinPkg(const long&, const std::string&, bool) {}
+void ClientController::handleLegacyPackage(const long&, const std::string&, const std::string&) {}
+void ClientController::createSWCTIfNotExists() {}
+void ClientController::getModelElements(std::vector<std::string>&) {}
+void ClientController::getStorageClassesForModelElement(const std::string&, std::vector<std::string>&,
+                                                        std::vector<std::string>&) {}
+void ClientController::setConstraints(const StoreObjectMap&) {}
+
+std::u16string ClientController::firstConnectionFilePath(const DataModelConnectionMap& connections) {
+    if (connections.empty()) return {};
+    vndiag::util::diagnostics diagnostics;
+    return zeltodictionary::VnZeltoDataClient::getInstance().getConnectionFilePath(connections.begin()->second,
+                                                                                    diagnostics);
+}
+
+DataModelConnection ClientController::localConnection(const DataModelConnectionMap& connections) {
+    auto local = connections.find("local");
+    return local != connections.end() ? local->second : DataModelConnection();
+}
+
+void ClientController::undoOrRedoLocal(const std::function<DataModelConnectionMap()>& connections, bool redo,
+                                       bool skipWithoutLocal) {
+    try {
+        runOnCommandThread<void>(requester::ClientController, [&]() {
+            DataModelConnectionMap map = connections();
+            try {
+                if (skipWithoutLocal && !map.count("local")) return;
+                const DataModelConnection& local = map.at("local");
+                auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+                if (redo)
+                    client.redo(local);
+                else
+                    client.undo(local);
+            } catch (const std::exception& failure) {
+                std::cerr << (redo ? "Failed to redo the change due to:" : "Failed to undo the change due to:")
+                          << failure.what() << std::endl;
+            }
+        });
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportRequestFailure(failure);
+    }
+}
+
+} // namespace zeltoapp

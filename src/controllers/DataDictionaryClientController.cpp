@@ -1,0 +1,92 @@
+#include "controllers/DataDictionaryClientController.hpp"
+
+#include "controllers/EntryPropertyUpdates.hpp"
+#include "controllers/MainController.hpp"
+#include "kdcos/ZF0Listener.hpp"
+#include "module/CommandRequests.hpp"
+
+namespace zeltoapp {
+
+namespace {
+const char* const listenerName = "GUI_Listener";
+} // namespace
+
+DataDictionaryClientController::DataDictionaryClientController(const std::u16string& dictionary,
+                                                               const long& clientID)
+    : ddFilePath(dictionary), clientID(clientID) {
+    vndiag::util::diagnostics diagnostics;
+    vndd::DDConnection connection = vndd::theVNDDMgr().connectToDD(ddFilePath, 0, diagnostics);
+    if (!diagnostics.empty()) return;
+
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    DataModelConnection container;
+    manager.getContainer(connection, container, diagnostics);
+    zf::zero::Model model = boost::get<zeltodictionary::data::Container>(container).getModel();
+
+    auto listener = std::make_shared<zeltodictionary::data::ZF0Listener>(model, clientID);
+    model->addDeepListener(listener.get());
+    manager.addListener(connection, std::shared_ptr<zf::zero::Listener>(listener), listenerName);
+}
+
+DataDictionaryClientController::~DataDictionaryClientController() {
+    try {
+        vndiag::util::diagnostics diagnostics;
+        vndd::DDConnection connection = vndd::theVNDDMgr().connectToDD(ddFilePath, 0, diagnostics);
+        if (diagnostics.empty()) zeltodictionary::ZeltoDictionaryMgr::getInstance().removeListener(connection, listenerName);
+    } catch (...) {
+        // A dictionary that can no longer be reached keeps nothing of this client to remove.
+    }
+}
+
+DataModelConnectionMap DataDictionaryClientController::getDataModelConnections() const {
+    try {
+        return runOnCommandThread<DataModelConnectionMap>(requester::ClientController, [this]() {
+            DataModelConnectionMap connections;
+            if (!MainController::getInstance().getClientController(clientID)) return connections;
+            vndiag::util::diagnostics diagnostics;
+            zeltodictionary::VnZeltoDataClient::getInstance().getConnectionsForDictionaryPath(ddFilePath, connections,
+                                                                                             diagnostics);
+            return connections;
+        });
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportRequestFailure(failure);
+        return {};
+    }
+}
+
+void DataDictionaryClientController::undo() const {
+    undoOrRedoLocal([this] { return getDataModelConnections(); }, false, true);
+}
+
+void DataDictionaryClientController::redo() const {
+    undoOrRedoLocal([this] { return getDataModelConnections(); }, true, true);
+}
+
+std::u16string DataDictionaryClientController::getSourceFilePath() {
+    return firstConnectionFilePath(getDataModelConnections());
+}
+
+void DataDictionaryClientController::setPropertiesForEntry(const long& clientID, const std::string& tableName,
+                                                           int rowIndex, const std::string& entryName,
+                                                           const std::string& entryUUID,
+                                                           const PropertyUpdateList& updates,
+                                                           vndiag::util::diagnostics& diagnostics) {
+    DataModelConnectionMap connections = getDataModelConnections();
+    auto local = connections.find("local");
+    if (local == connections.end()) return;
+    setPropertiesForEntryInDD(clientID, tableName, rowIndex, entryName, entryUUID, updates, local->second,
+                              diagnostics);
+}
+
+void DataDictionaryClientController::setPropertiesForEntryByUUID(const long& clientID, const std::string& tableName,
+                                                                 const std::string& entryUUID,
+                                                                 const StoreObjectMap&,
+                                                                 const PropertyUpdateList& updates,
+                                                                 vndiag::util::diagnostics& diagnostics) {
+    DataModelConnectionMap connections = getDataModelConnections();
+    auto local = connections.find("local");
+    if (local == connections.end()) return;
+    setPropertiesForEntryByUUIDInDD(clientID, tableName, entryUUID, updates, local->second, diagnostics);
+}
+
+} // namespace zeltoapp

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "zeltodictionary/ZeltoDictionary.hpp"
+
+#include <boost/any.hpp>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zeltoapp {
+
+// A data-dictionary connection or a zelto-dictionary container; a default value holds an
+// empty data-dictionary connection.
+using DataModelConnection = zeltodictionary::DataModelConnection;
+// Connection name to connection; "local" is the client's own dictionary.
+using DataModelConnectionMap = zeltodictionary::DataModelConnectionMap;
+// The web client's selection: a source's file name to the names of the selected entries.
+using StoreObjectMap = std::map<std::string, std::vector<std::string>>;
+// (property name, new value); the value is a std::u16string.
+using PropertyUpdateList = std::vector<std::pair<std::string, boost::any>>;
+
+} // namespace zeltoapp

@@ -1,0 +1,147 @@
+#include "controllers/EntryPropertyUpdates.hpp"
+
+#include "controllers/ClientController.hpp"
+#include "controllers/ErrorManager.hpp"
+#include "controllers/MainController.hpp"
+#include "module/CommandRequests.hpp"
+#include "ovi/Ovi.hpp"
+
+#include <boost/any.hpp>
+
+#include <map>
+#include <vector>
+
+namespace zeltoapp {
+
+namespace {
+
+// The web client names the entry's name "Name" (tables) or "NAME"; the dictionary calls it
+// "DisplayName".
+std::string dictionaryPropertyName(const std::string& property) {
+    if (property == "Name" || property == "NAME") return "DisplayName";
+    return property;
+}
+
+// A table row shows an empty memory section as "None"; the dictionary stores it empty.
+boost::any rowValueForDictionary(const std::string& property, const boost::any& value) {
+    if (property == "MemorySection" && boost::any_cast<const std::u16string&>(value) == u"None")
+        return std::string();
+    return value;
+}
+
+// A hand-off that never reached the command thread stored nothing: the caller must report a
+// failure with the distributor's text, not a success.
+void reportHandOffFailure(const cmddistributor::RuntimeException& failure, vndiag::util::diagnostics& diagnostics) {
+    reportRequestFailure(failure);
+    diagnostics.add(vndiag::Exception(failure.GetID(), failure.GetUnicodeMessageTxt()));
+}
+
+} // namespace
+
+std::string tableNameToSectionInfo(const std::string& tableName) {
+    static const std::map<std::string, std::string> sections = {
+        {"zeltodata_zelto_group_data_dictionary_table", "Zelto_Data.StorageClasses"},
+        {"zeltodata_storage_class_table", "Zelto_Data.StorageClasses"},
+        {"zeltodata_memory_section_table", "Zelto_Data.MemorySections"},
+        {"zeltodata_function_class_table", "Zelto_Data.FunctionClasses"},
+        {"zeltodata_runtime_environment_table", "Zelto_Data.RTEDefinitions"},
+    };
+    auto found = sections.find(tableName);
+    return found == sections.end() ? std::string() : found->second;
+}
+
+void setPropertiesForEntryInDD(const long& clientID, const std::string& tableName, int rowIndex,
+                               const std::string& entryName, const std::string& entryUUID,
+                               const PropertyUpdateList& updates, DataModelConnection connection,
+                               vndiag::util::diagnostics& diagnostics) {
+    auto controller = MainController::getInstance().getClientController(clientID);
+    if (!controller) return;
+    const std::string section = tableNameToSectionInfo(tableName);
+
+    std::vector<ovi::ObjectRef> rows;
+    ovi::util::getRowByViewIndex(clientID, 1, rowIndex, ovi::OVIInstance::getInstance()->getViewObjectManager(),
+                                 rows);
+    if (rows.empty()) return;
+
+    try {
+        runOnCommandThread<void>(requester::ClientController, [&]() {
+            if (updates.empty()) return;
+            auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+            const int entryType = zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(section);
+            const std::u16string uuid = ovi::StringConverter::utf8ToUtf16String(entryUUID);
+            std::set<std::string> written;
+            for (const auto& update : updates) {
+                zeltodictionary::ZeltoDataReference reference;
+                client.findEntry(connection, entryType, uuid, reference, diagnostics);
+                // The first rejection ends the row's writes.
+                if (!diagnostics.empty() || reference.isNull()) continue;
+                const std::string property = dictionaryPropertyName(update.first);
+                client.setProperty(connection, reference, property, rowValueForDictionary(update.first, update.second),
+                                   diagnostics);
+                if (!diagnostics.empty()) continue;
+                written.insert(property);
+                syncErrorValues(controller, connection, entryUUID, reference, written);
+            }
+        });
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportHandOffFailure(failure, diagnostics);
+        return;
+    }
+
+    try {
+        ovi::ObjectRef row = rows.front();
+        runOnCommandThread<void>(requester::ClientController,
+                                 [row]() mutable { row.setPropertyStdString(ovi::strings::RowValue, ""); });
+    } catch (const cmddistributor::RuntimeException& failure) {
+        // The edit itself is stored; only the row's display reset is lost.
+        reportRequestFailure(failure);
+    }
+}
+
+void setPropertiesForEntryByUUIDInDD(const long& clientID, const std::string& tableName,
+                                     const std::string& entryUUID, const PropertyUpdateList& updates,
+                                     DataModelConnection connection, vndiag::util::diagnostics& diagnostics) {
+    auto controller = MainController::getInstance().getClientController(clientID);
+    if (!controller) return;
+    const std::string section = tableNameToSectionInfo(tableName);
+
+    try {
+        runOnCommandThread<void>(requester::ClientController, [&]() {
+            auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+            zeltodictionary::ZeltoDataReference reference;
+            client.findEntry(connection, zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(section),
+                             ovi::StringConverter::utf8ToUtf16String(entryUUID), reference, diagnostics);
+            if (!diagnostics.empty() || reference.isNull()) return;
+            std::set<std::string> written;
+            // The inspector writes every property even after a rejection; the re-apply stops.
+            for (const auto& update : updates) {
+                const std::string property = dictionaryPropertyName(update.first);
+                client.setProperty(connection, reference, property, update.second, diagnostics);
+                if (!diagnostics.empty()) continue;
+                written.insert(property);
+                syncErrorValues(controller, connection, entryUUID, reference, written);
+            }
+        });
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportHandOffFailure(failure, diagnostics);
+    }
+}
+
+void syncErrorValues(const std::shared_ptr<ClientController>& controller, const DataModelConnection& connection,
+                     const std::string& entryUUID, const zeltodictionary::ZeltoDataReference& reference,
+                     const std::set<std::string>& writtenProperties) {
+    auto store = controller->getErrorManager();
+    auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+    vndiag::util::diagnostics reapplied;
+    for (const auto& record : store->getErrorsFor(entryUUID)) {
+        if (writtenProperties.count(dictionaryPropertyName(record->property))) {
+            store->removeError(record->storeHandler, record->uuid, record->property);
+            continue;
+        }
+        // Stored names and values go back exactly as the user's rejected edit had them.
+        client.setProperty(connection, reference, record->property, boost::any(record->value), reapplied);
+        if (reapplied.empty()) store->removeError(record->storeHandler, record->uuid, record->property);
+    }
+}
+
+} // namespace zeltoapp

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "controllers/DataModelConnection.hpp"
+#include "diagnostics/Diagnostics.hpp"
+#include "zeltodictionary/ZeltoDictionary.hpp"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace zeltoapp {
+
+class ClientController;
+
+// The dictionary section of a table name (store handler); empty for any other text.
+std::string tableNameToSectionInfo(const std::string& tableName);
+
+// The table-row edit of one entry in one connection, with the row reset of the table framework.
+void setPropertiesForEntryInDD(const long& clientID, const std::string& tableName, int rowIndex,
+                               const std::string& entryName, const std::string& entryUUID,
+                               const PropertyUpdateList& updates, DataModelConnection connection,
+                               vndiag::util::diagnostics& diagnostics);
+
+// The property-inspector edit of one entry in one connection.
+void setPropertiesForEntryByUUIDInDD(const long& clientID, const std::string& tableName,
+                                     const std::string& entryUUID, const PropertyUpdateList& updates,
+                                     DataModelConnection connection, vndiag::util::diagnostics& diagnostics);
+
+// Writes the entry's pending rejected values again, removing each one the dictionary now accepts.
+// Pending values of the dictionary properties in writtenProperties ("Name" and "NAME" counting
+// as "DisplayName") are not written: the edit that wrote them supersedes them, so they are
+// removed instead.
+void syncErrorValues(const std::shared_ptr<ClientController>& controller, const DataModelConnection& connection,
+                     const std::string& entryUUID, const zeltodictionary::ZeltoDataReference& reference,
+                     const std::set<std::string>& writtenProperties = {});
+
+} // namespace zeltoapp

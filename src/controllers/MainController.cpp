@@ -1,0 +1,324 @@
+#include "controllers/MainController.hpp"
+
+#include "controllers/DataDictionaryClientController.hpp"
+#include "controllers/ModelDictionaryClientController.hpp"
+#include "module/CommandRequests.hpp"
+#include "module/MessageIds.hpp"
+
+#include <boost/thread/once.hpp>
+
+#include <utility>
+
+namespace zeltoapp {
+
+namespace {
+MainController* instance = nullptr;
+boost::once_flag instanceOnce = BOOST_ONCE_INIT;
+
+[[noreturn]] void throwClientAlreadyOpen(const long& clientID) {
+    vnsvThrowIExceptionFromDiagnostic(
+        vnsvCreateDiagnostic(VantixZeltoApp::core::ErrorClientAlreadyHasOpenModel(clientID), u""));
+}
+
+kdvm::HostArg removeViewArgument(const ModelDictionaryClientController& controller, const std::u16string&) {
+    return controller.getModelHandle();
+}
+
+kdvm::HostArg removeViewArgument(const DataDictionaryClientController&, const std::u16string& sourcePath) {
+    return sourcePath;
+}
+} // namespace
+
+MainControllerInterface::~MainControllerInterface() = default;
+
+MainController& MainController::getInstance() {
+    boost::call_once(instanceOnce, [] { instance = new MainController(); });
+    return *instance;
+}
+
+void MainController::destroyInstance() {
+    if (!instance) return;
+    delete instance;
+}
+
+MainController::MainController() {
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().registerEventHandler(&zeltoDictionaryHandler);
+}
+
+MainController::~MainController() {
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().unregisterEventHandler(&zeltoDictionaryHandler);
+    instance = nullptr;
+}
+
+long MainController::resolveLocked(const long& clientID) const {
+    auto association = clientAssociations.find(clientID);
+    return association != clientAssociations.end() ? association->second : clientID;
+}
+
+long MainController::resolveClientID(const long& clientID) const {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return resolveLocked(clientID);
+}
+
+bool MainController::isOpenClient(const long& clientID) const {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return modelClients.count(clientID) || dictionaryClients.count(clientID);
+}
+
+void MainController::setClientAssociation(const long& viewID, const long& editorID) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    clientAssociations[viewID] = editorID;
+}
+
+void MainController::removeClientAssociation(const long& viewID) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    clientAssociations.erase(viewID);
+}
+
+std::shared_ptr<ClientController> MainController::getClientController(const long& clientID) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    const long resolved = resolveLocked(clientID);
+    if (auto model = modelClients.find(resolved); model != modelClients.end()) return model->second;
+    if (auto dictionary = dictionaryClients.find(resolved); dictionary != dictionaryClients.end())
+        return dictionary->second;
+    return nullptr;
+}
+
+DataModelConnectionMap MainController::getDataModelConnections(const long& clientID) {
+    std::shared_ptr<DataDictionaryClientController> dictionaryClient;
+    std::shared_ptr<ModelDictionaryClientController> modelClient;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        const long resolved = resolveLocked(clientID);
+        if (auto dictionary = dictionaryClients.find(resolved); dictionary != dictionaryClients.end())
+            dictionaryClient = dictionary->second;
+        if (auto model = modelClients.find(resolved); model != modelClients.end()) modelClient = model->second;
+    }
+    DataModelConnectionMap connections;
+    if (dictionaryClient) connections = dictionaryClient->getDataModelConnections();
+    if (modelClient) connections = modelClient->getDataModelConnections();
+    return connections;
+}
+
+void MainController::openDataDictionaryClient(const long& clientID, const std::u16string& dictionary) {
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (dictionaryClients.count(clientID)) throwClientAlreadyOpen(clientID);
+    }
+    auto controller = std::make_shared<DataDictionaryClientController>(dictionary, clientID);
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (!dictionaryClients.emplace(clientID, controller).second) throwClientAlreadyOpen(clientID);
+    }
+    removeModelViewsOfSource(controller->getSourceFilePath());
+}
+
+void MainController::openModelClient(const long& clientID, double modelHandle) {
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (modelClients.count(clientID)) throwClientAlreadyOpen(clientID);
+    }
+    auto controller = std::make_shared<ModelDictionaryClientController>(clientID, modelHandle);
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (!modelClients.emplace(clientID, controller).second) throwClientAlreadyOpen(clientID);
+    }
+    removeDictionaryViewsOfSource(controller->getSourceFilePath());
+}
+
+void MainController::closeClient(const long& clientID) {
+    // The controller is released outside the lock: its destructor calls into the host.
+    std::shared_ptr<ClientController> closed;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    if (auto model = modelClients.find(clientID); model != modelClients.end()) {
+        closed = std::move(model->second);
+        modelClients.erase(model);
+    } else if (auto dictionary = dictionaryClients.find(clientID); dictionary != dictionaryClients.end()) {
+        closed = std::move(dictionary->second);
+        dictionaryClients.erase(dictionary);
+    }
+}
+
+std::vector<long> MainController::getClientIDsForModel(double modelHandle) const {
+    std::vector<long> views;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    for (const auto& [view, editor] : clientAssociations) {
+        auto model = modelClients.find(editor);
+        if (model != modelClients.end() && model->second->getModelHandle() == modelHandle) views.push_back(view);
+    }
+    return views;
+}
+
+std::vector<long> MainController::getClientIDsForConfigSet(std::uint64_t) const {
+    // A configuration set is not related to any client.
+    return {};
+}
+
+double MainController::getModelHandle(const long& clientID) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    auto model = modelClients.find(resolveLocked(clientID));
+    return model != modelClients.end() ? model->second->getModelHandle() : 0.0;
+}
+
+template <class Registry>
+void MainController::removeViewsOfSource(const Registry& registry, const std::u16string& sourcePath) {
+    if (sourcePath.empty()) return;
+    // A copy: the host-language call may open or close clients while the walk goes on.
+    std::vector<typename Registry::mapped_type> controllers;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        for (const auto& entry : registry) controllers.push_back(entry.second);
+    }
+    for (const auto& controller : controllers) {
+        const std::u16string path = controller->getSourceFilePath();
+        if (path.empty() || path != sourcePath) continue;
+        if (callHostFunctionReportingFailure(requester::MainController, "vantixzelto.internal.app.removeView",
+                                             {removeViewArgument(*controller, sourcePath)}))
+            return;
+    }
+}
+
+void MainController::removeModelViewsOfSource(const std::u16string& sourcePath) {
+    removeViewsOfSource(modelClients, sourcePath);
+}
+
+void MainController::removeDictionaryViewsOfSource(const std::u16string& sourcePath) {
+    removeViewsOfSource(dictionaryClients, sourcePath);
+}
+
+std::u16string MainController::validateInput(const long& clientID, const std::string& storeHandler,
+                                             const std::string& field, const std::string& value) {
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (!clientAssociations.count(clientID)) return {};
+    }
+    return callHostFunctionForText(requester::MainController,
+                                   "vantixzelto.internal.app.ZeltoDataMethods.ValidateInput",
+                                   {storeHandler, field, value});
+}
+
+void MainController::showHelp(const std::string& topic) {
+    callHostFunction(requester::MainController, "vantixzelto.internal.app.ZeltoDataMethods.showHelp", {topic});
+}
+
+std::mutex& MainController::clientMutex(const long& clientID) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return clientMutexes[resolveLocked(clientID)];
+}
+
+void MainController::lockClient(const long& clientID) { clientMutex(clientID).lock(); }
+
+void MainController::unlockClient(const long& clientID) { clientMutex(clientID).unlock(); }
+
+ClientLock::ClientLock(const long& clientID) : mutex_(MainController::getInstance().clientMutex(clientID)) {
+    mutex_.lock();
+}
+
+ClientLock::~ClientLock() { mutex_.unlock(); }
+
+void MainController::undo(const long& clientID) {
+    if (auto controller = getClientController(clientID)) controller->undo();
+}
+
+void MainController::redo(const long& clientID) {
+    if (auto controller = getClientController(clientID)) controller->redo();
+}
+
+void MainController::setPropertiesForEntry(const long& clientID, const std::string& tableName, int rowIndex,
+                                           const std::string& entryName, const std::string& entryUUID,
+                                           const PropertyUpdateList& updates,
+                                           vndiag::util::diagnostics& diagnostics) {
+    if (auto controller = getClientController(clientID))
+        controller->setPropertiesForEntry(clientID, tableName, rowIndex, entryName, entryUUID, updates, diagnostics);
+}
+
+void MainController::setPropertiesForEntryByUUID(const long& clientID, const std::string& tableName,
+                                                 const std::string& entryUUID, const StoreObjectMap& selection,
+                                                 const PropertyUpdateList& updates,
+                                                 vndiag::util::diagnostics& diagnostics) {
+    if (auto controller = getClientController(clientID))
+        controller->setPropertiesForEntryByUUID(clientID, tableName, entryUUID, selection, updates, diagnostics);
+}
+
+void MainController::cut(const long& clientID, const std::string& tableStore, const std::vector<int>& rows,
+                         const StoreObjectMap& selection) {
+    if (auto controller = getClientController(clientID)) controller->cut(tableStore, rows, selection);
+}
+
+void MainController::copy(const long& clientID, const std::string& tableStore, const std::vector<int>& rows,
+                          const StoreObjectMap& selection) {
+    if (auto controller = getClientController(clientID)) controller->copy(tableStore, rows, selection);
+}
+
+void MainController::deleteEntries(const long& clientID, const std::string& tableStore,
+                                   const std::vector<int>& rows, const StoreObjectMap& selection) {
+    if (auto controller = getClientController(clientID)) controller->deleteEntries(tableStore, rows, selection);
+}
+
+void MainController::clone(const long& clientID, const std::string& tableStore, const int& row,
+                           const StoreObjectMap& selection) {
+    if (auto controller = getClientController(clientID)) controller->clone(tableStore, row, selection);
+}
+
+void MainController::paste(const long& clientID) {
+    if (auto controller = getClientController(clientID)) controller->paste();
+}
+
+void MainController::create(const long& clientID, const std::string& tableStore) {
+    if (auto controller = getClientController(clientID)) controller->create(tableStore);
+}
+
+void MainController::getStorageClassInNonBuiltinPkg(const long& clientID, const std::string& replyChannel,
+                                                    bool refresh) {
+    if (auto controller = getClientController(clientID))
+        controller->getStorageClassInNonBuiltinPkg(clientID, replyChannel, refresh);
+}
+
+void MainController::handleLegacyPackage(const long& clientID, const std::string& action,
+                                         const std::string& packageName) {
+    if (auto controller = getClientController(clientID)) controller->handleLegacyPackage(clientID, action, packageName);
+}
+
+void MainController::createSWCTIfNotExists(const long& clientID) {
+    if (auto controller = getClientController(clientID)) controller->createSWCTIfNotExists();
+}
+
+void MainController::getModelElements(const long& clientID, std::vector<std::string>& elements) {
+    if (auto controller = getClientController(clientID)) controller->getModelElements(elements);
+}
+
+void MainController::getStorageClassesForModelElement(const long& clientID, const std::string& modelElement,
+                                                      std::vector<std::string>& storageClasses,
+                                                      std::vector<std::string>& storageClassesForModelElement) {
+    if (auto controller = getClientController(clientID))
+        controller->getStorageClassesForModelElement(modelElement, storageClasses, storageClassesForModelElement);
+}
+
+void MainController::setConstraints(const long& clientID, const StoreObjectMap& constraints) {
+    if (auto controller = getClientController(clientID)) controller->setConstraints(constraints);
+}
+
+std::u16string MainController::getSourceFilePath(const long& clientID) {
+    if (auto controller = getClientController(clientID)) return controller->getSourceFilePath();
+    return {};
+}
+
+std::vector<boost::shared_ptr<PropertyObject>> MainController::getRowInfo(const long& clientID,
+                                                                          const std::string& tableName,
+                                                                          const std::string& entryName,
+                                                                          const std::string& entryUUID,
+                                                                          const StoreObjectMap& selection) {
+    if (auto controller = getClientController(clientID))
+        return controller->getRowInfo(clientID, tableName, entryName, entryUUID, selection);
+    return {};
+}
+
+std::string MainController::getCodePreview(const long& clientID, const std::string& tableName,
+                                           const std::string& entryName, const std::string& entryUUID,
+                                           const StoreObjectMap& selection) {
+    if (auto controller = getClientController(clientID))
+        return controller->getCodePreview(clientID, tableName, entryName, entryUUID, selection);
+    return {};
+}
+
+} // namespace zeltoapp

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "controllers/DataModelConnection.hpp"
+#include "controllers/MainControllerInterface.hpp"
+#include "kdcos/ZeltoDictionaryHandler.hpp"
+
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zeltoapp {
+
+class ClientController;
+class DataDictionaryClientController;
+class ModelDictionaryClientController;
+class PropertyObject;
+
+// The process-wide registry of the editor's clients. A view's identifier is replaced by its
+// editor's before a controller, connections or a lock is looked up.
+class MainController final : public MainControllerInterface, private boost::noncopyable {
+public:
+    static MainController& getInstance();
+    // The at-exit deleter; does nothing when the singleton was never made.
+    static void destroyInstance();
+
+    void setClientAssociation(const long& viewID, const long& editorID) override;
+    void removeClientAssociation(const long& viewID) override;
+    void openModelClient(const long& clientID, double modelHandle) override;
+    std::shared_ptr<ClientController> getClientController(const long& clientID) override;
+    void undo(const long& clientID) override;
+    void redo(const long& clientID) override;
+    void setPropertiesForEntry(const long& clientID, const std::string& tableName, int rowIndex,
+                               const std::string& entryName, const std::string& entryUUID,
+                               const PropertyUpdateList& updates, vndiag::util::diagnostics& diagnostics) override;
+    std::u16string validateInput(const long& clientID, const std::string& storeHandler, const std::string& field,
+                                 const std::string& value) override;
+
+    long resolveClientID(const long& clientID) const;
+    // Whether an editor is open under the identifier itself (not resolved).
+    bool isOpenClient(const long& clientID) const;
+    DataModelConnectionMap getDataModelConnections(const long& clientID);
+    void openDataDictionaryClient(const long& clientID, const std::u16string& dictionary);
+    void closeClient(const long& clientID);
+    std::vector<long> getClientIDsForModel(double modelHandle) const;
+    std::vector<long> getClientIDsForConfigSet(std::uint64_t configSetID) const;
+    double getModelHandle(const long& clientID);
+    void removeModelViewsOfSource(const std::u16string& sourcePath);
+    void removeDictionaryViewsOfSource(const std::u16string& sourcePath);
+    void showHelp(const std::string& topic);
+    void lockClient(const long& clientID);
+    void unlockClient(const long& clientID);
+    // The mutex of the resolved client, created on first use; it is never removed.
+    std::mutex& clientMutex(const long& clientID);
+
+    void cut(const long& clientID, const std::string& tableStore, const std::vector<int>& rows,
+             const StoreObjectMap& selection);
+    void copy(const long& clientID, const std::string& tableStore, const std::vector<int>& rows,
+              const StoreObjectMap& selection);
+    void deleteEntries(const long& clientID, const std::string& tableStore, const std::vector<int>& rows,
+                       const StoreObjectMap& selection);
+    void clone(const long& clientID, const std::string& tableStore, const int& row, const StoreObjectMap& selection);
+    void paste(const long& clientID);
+    void create(const long& clientID, const std::string& tableStore);
+    void setPropertiesForEntryByUUID(const long& clientID, const std::string& tableName,
+                                     const std::string& entryUUID, const StoreObjectMap& selection,
+                                     const PropertyUpdateList& updates, vndiag::util::diagnostics& diagnostics);
+    void getStorageClassInNonBuiltinPkg(const long& clientID, const std::string& replyChannel, bool refresh);
+    void handleLegacyPackage(const long& clientID, const std::string& action, const std::string& packageName);
+    void createSWCTIfNotExists(const long& clientID);
+    void getModelElements(const long& clientID, std::vector<std::string>& elements);
+    void getStorageClassesForModelElement(const long& clientID, const std::string& modelElement,
+                                          std::vector<std::string>& storageClasses,
+                                          std::vector<std::string>& storageClassesForModelElement);
+    void setConstraints(const long& clientID, const StoreObjectMap& constraints);
+    std::u16string getSourceFilePath(const long& clientID);
+    std::vector<boost::shared_ptr<PropertyObject>> getRowInfo(const long& clientID, const std::string& tableName,
+                                                              const std::string& entryName,
+                                                              const std::string& entryUUID,
+                                                              const StoreObjectMap& selection);
+    std::string getCodePreview(const long& clientID, const std::string& tableName, const std::string& entryName,
+                               const std::string& entryUUID, const StoreObjectMap& selection);
+
+private:
+    MainController();
+    ~MainController() override;
+
+    long resolveLocked(const long& clientID) const;
+    template <class Registry>
+    void removeViewsOfSource(const Registry& registry, const std::u16string& sourcePath);
+
+    ZeltoDictionaryHandler zeltoDictionaryHandler;
+    std::map<long, std::shared_ptr<ModelDictionaryClientController>> modelClients;
+    std::map<long, std::shared_ptr<DataDictionaryClientController>> dictionaryClients;
+    std::unordered_map<long, long> clientAssociations;
+    std::unordered_map<long, std::mutex> clientMutexes;
+    // Guards the registries, the associations and the mutex table; never held across a call
+    // into a controller or a wait on the command thread.
+    mutable std::mutex registryMutex;
+};
+
+// Serialises one client's commands: locks the resolved client's mutex for its lifetime and
+// releases that same mutex, even if the view's association changed meanwhile.
+class ClientLock : private boost::noncopyable {
+public:
+    explicit ClientLock(const long& clientID);
+    ~ClientLock();
+
+private:
+    std::mutex& mutex_;
+};
+
+} // namespace zeltoapp

@@ -1,0 +1,460 @@
+#include "messages/MessageHandler.hpp"
+
+#include "controllers/ClientController.hpp"
+#include "controllers/ErrorManager.hpp"
+#include "controllers/MainController.hpp"
+#include "i18n/MessageCatalog.hpp"
+#include "messages/MessageKeys.hpp"
+#include "messages/OutboundMessages.hpp"
+#include "messages/TextConversion.hpp"
+#include "messages/TreeReaders.hpp"
+#include "messages/ViewObjectManagerAccess.hpp"
+#include "module/MessageIds.hpp"
+#include "properties/PropertyObject.hpp"
+
+#include <Poco/Exception.h>
+#include <boost/any.hpp>
+#include <boost/property_tree/exceptions.hpp>
+#include <boost/property_tree/json_parser/error.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+namespace zeltoapp {
+
+namespace pt = boost::property_tree;
+
+struct MessageHandler::Message {
+    const std::u16string& text;
+    const std::string& utf8;
+    const pt::ptree& tree;
+    std::string messageID;
+    std::string objectID;
+    std::string storeHandler;
+    long clientID;
+    vndiag::util::diagnostics& diagnostics;
+
+    // The member "data"; a missing one raises the tree's path error.
+    const pt::ptree& data() const { return tree.get_child(keys::data); }
+};
+
+namespace {
+
+const std::string storeObjectMapField = "storeObjectMap";
+
+// The row indices, highest first, and the selection of a command on selected rows.
+struct RowSelection {
+    std::vector<int> indices;
+    StoreObjectMap selection;
+};
+
+RowSelection readRowSelection(const pt::ptree& data) {
+    RowSelection rows{childIntList(data, keys::storeIndex), childStringListMap(data, storeObjectMapField)};
+    std::sort(rows.indices.begin(), rows.indices.end(), greaterIndex);
+    return rows;
+}
+
+Poco::JSON::Object reply(const std::string& messageID, const long& clientID) {
+    Poco::JSON::Object message;
+    message.set(keys::messageID, messageID);
+    message.set(keys::clientID, static_cast<Poco::Int64>(clientID));
+    return message;
+}
+
+std::string tooltipWord(const std::string& storeHandler) {
+    if (storeHandler == "zeltodata_zelto_group_data_dictionary_table") return "StorageClass";
+    if (storeHandler == "zeltodata_memory_section_table") return "MemorySection";
+    if (storeHandler == "zeltodata_runtime_environment_table") return "RuntimeEnvironment";
+    return "FunctionClass";
+}
+
+std::u16string updateValue(const std::pair<std::string, boost::any>& update) {
+    return boost::any_cast<std::u16string>(update.second);
+}
+
+} // namespace
+
+std::u16string withDefaultStoreHandler(const std::string& message) {
+    Poco::JSON::Object::Ptr object = ovi::JSONAdapter::parseJSONObject(message);
+    if (object.isNull()) throw Poco::NullPointerException("registration message is not a JSON object");
+    object->set(keys::storeHandler, defaultStoreHandler);
+    std::ostringstream text;
+    object->stringify(text, 0);
+    return ovi::StringConverter::utf8ToUtf16String(text.str());
+}
+
+MessageHandler::MessageHandler(MainControllerInterface* mainController)
+    : mainController(mainController ? mainController : &MainController::getInstance()) {}
+
+MessageHandler::~MessageHandler() = default;
+
+const std::vector<std::pair<std::string, MessageHandler::Handling>>& MessageHandler::dispatchTable() {
+    static const std::vector<std::pair<std::string, Handling>> table = {
+        {keys::registerClient, &MessageHandler::onRegisterClient},
+        {keys::unregisterClient, &MessageHandler::onUnregisterClient},
+        {keys::openModel, &MessageHandler::onOpenModel},
+        {keys::validationTextboxOnChange, &MessageHandler::onValidationTextboxOnChange},
+        {keys::updateRow, &MessageHandler::onUpdateRow},
+        {keys::newRow, &MessageHandler::onNewRow},
+        {keys::cut, &MessageHandler::onCut},
+        {keys::copy, &MessageHandler::onCopy},
+        {keys::paste, &MessageHandler::onPaste},
+        {keys::cloneRow, &MessageHandler::onCloneRow},
+        {keys::deleteRow, &MessageHandler::onDeleteRow},
+        {"gotoModel", &MessageHandler::onGotoModel},
+        {keys::showHelp, &MessageHandler::onShowHelp},
+        {keys::undo, &MessageHandler::onUndo},
+        {keys::redo, &MessageHandler::onRedo},
+        {keys::requestStorageClassInPackage, &MessageHandler::onRequestStorageClassInPackage},
+        {keys::unloadStorageClass, &MessageHandler::onUnloadStorageClass},
+        {keys::loadStorageClass, &MessageHandler::onLoadStorageClass},
+        {keys::requestModelElements, &MessageHandler::onRequestModelElements},
+        {keys::requestStorageClassesAndStorageClassesForModelElement,
+         &MessageHandler::onRequestStorageClassesForModelElement},
+        {"setConstraints", &MessageHandler::onSetConstraints},
+        {"requestCodePreview", &MessageHandler::onRequestCodePreview},
+        {keys::requestRowInfo, &MessageHandler::onRequestRowInfo},
+        {"updatePropertyFromPI", &MessageHandler::onUpdatePropertyFromPI},
+    };
+    return table;
+}
+
+void MessageHandler::handleMessage(const std::u16string& message) {
+    try {
+        dispatch(message);
+    } catch (const pt::json_parser_error&) {
+        // Not JSON: the web client gets no answer.
+    }
+}
+
+void MessageHandler::dispatch(const std::u16string& text) {
+    vndiag::util::diagnostics diagnostics = vndiag::util::diagnostics::getEmptyInstance();
+    const std::string utf8 = utf16ToUtf8(text);
+    const pt::ptree tree = parseMessageTree(utf8);
+    const Message message{text,
+                          utf8,
+                          tree,
+                          tree.get<std::string>(keys::messageID, keys::invalid),
+                          optionalText(tree, keys::objectID),
+                          optionalText(tree, keys::storeHandler),
+                          optionalInt64(tree, keys::clientID, -1),
+                          diagnostics};
+
+    ViewObjectManagerAccess::getInstance().viewObjectManager();
+
+    const auto& table = dispatchTable();
+    const auto handling = std::find_if(table.begin(), table.end(),
+                                       [&](const auto& entry) { return entry.first == message.messageID; });
+    if (handling != table.end()) (this->*handling->second)(message);
+}
+
+void MessageHandler::forwardToTableFramework(const Message& message) {
+    ovi::MessageHandler* tableHandler = ovi::MessageHandlerRegistry::getInstance()->getHandler("table_message_handler");
+    // Without the framework's handler the view is still recorded and acknowledged.
+    if (!tableHandler) return;
+    if (!message.storeHandler.empty())
+        tableHandler->handleMessage(message.text);
+    else
+        tableHandler->handleMessage(withDefaultStoreHandler(message.utf8));
+}
+
+void MessageHandler::onRegisterClient(const Message& message) {
+    const long appClientID = optionalInt64(message.tree, keys::appClientID, -1);
+    forwardToTableFramework(message);
+    // An open editor's own identifier is never made a view: it would send that editor's
+    // commands and edits to another editor's dictionary.
+    if (appClientID != -1 && !MainController::getInstance().isOpenClient(message.clientID))
+        mainController->setClientAssociation(message.clientID, appClientID);
+
+    Poco::JSON::Object ack = reply("ack", message.clientID);
+    if (!message.objectID.empty()) ack.set(keys::objectID, message.objectID);
+    publishJson(zeltoAppChannel, ack);
+}
+
+void MessageHandler::onUnregisterClient(const Message& message) {
+    forwardToTableFramework(message);
+    mainController->removeClientAssociation(message.clientID);
+}
+
+void MessageHandler::onOpenModel(const Message&) {}
+
+void MessageHandler::onValidationTextboxOnChange(const Message& message) {
+    const pt::ptree& data = message.data();
+    const std::string storeHandler = optionalText(data, keys::storeHandler);
+    const std::string field = optionalText(data, keys::field);
+    const std::string value = optionalText(data, keys::value);
+    const std::string widgetID = optionalText(data, keys::widgetID);
+
+    const std::u16string validation = mainController->validateInput(message.clientID, storeHandler, field, value);
+    if (validation.empty()) return;
+
+    Poco::JSON::Object answer = reply("ack_validationTextbox", message.clientID);
+    answer.set(keys::data, utf16ToUtf8(validation));
+    answer.set(keys::widgetID, widgetID);
+    answer.set(keys::field, field);
+    answer.set(keys::value, value);
+    if (!message.objectID.empty()) answer.set(keys::objectID, message.objectID);
+    publishJson(zeltoAppChannel, answer);
+}
+
+void MessageHandler::onUpdateRow(const Message& message) {
+    const pt::ptree& data = message.data();
+    const std::string storeHandler = optionalText(data, keys::storeHandler);
+    const std::string name = optionalText(data, "name");
+    const std::string uuid = optionalText(data, "uuid");
+    const int storeIndex = optionalInt32(data, keys::storeIndex, -1);
+
+    PropertyUpdateList updates;
+    for (const auto& element : data.get_child("properties")) {
+        const std::string property = requiredText(element.second, "property");
+        const std::string value = requiredText(element.second, keys::value);
+        updates.emplace_back(property, boost::any(ovi::StringConverter::utf8ToUtf16String(value)));
+    }
+
+    mainController->setPropertiesForEntry(message.clientID, storeHandler, storeIndex, name, uuid, updates,
+                                          message.diagnostics);
+    if (!mainController->getClientController(message.clientID)) return;
+    if (message.diagnostics.empty())
+        handlePropertyUpdateSuccess(message.clientID, storeHandler, uuid, updates);
+    else
+        handlePropertyUpdateFailure(message.clientID, storeHandler, uuid, updates, message.diagnostics);
+}
+
+void MessageHandler::onNewRow(const Message& message) {
+    ClientLock lock(message.clientID);
+    MainController::getInstance().create(message.clientID, message.objectID);
+}
+
+void MessageHandler::onCut(const Message& message) {
+    const RowSelection rows = readRowSelection(message.data());
+    ClientLock lock(message.clientID);
+    MainController::getInstance().cut(message.clientID, message.objectID, rows.indices, rows.selection);
+}
+
+void MessageHandler::onCopy(const Message& message) {
+    const RowSelection rows = readRowSelection(message.data());
+    ClientLock lock(message.clientID);
+    MainController::getInstance().copy(message.clientID, message.objectID, rows.indices, rows.selection);
+}
+
+void MessageHandler::onPaste(const Message& message) { MainController::getInstance().paste(message.clientID); }
+
+void MessageHandler::onCloneRow(const Message& message) {
+    const RowSelection rows = readRowSelection(message.data());
+    ClientLock lock(message.clientID);
+    // The selection already names every row to clone, so one call clones them all once.
+    if (!rows.indices.empty())
+        MainController::getInstance().clone(message.clientID, message.objectID, rows.indices.front(),
+                                            rows.selection);
+}
+
+void MessageHandler::onDeleteRow(const Message& message) {
+    const RowSelection rows = readRowSelection(message.data());
+    ClientLock lock(message.clientID);
+    MainController::getInstance().deleteEntries(message.clientID, message.objectID, rows.indices, rows.selection);
+}
+
+void MessageHandler::onGotoModel(const Message& message) {
+    ClientLock lock(message.clientID);
+    if (const auto controller = mainController->getClientController(message.clientID)) controller->gotoModel();
+}
+
+void MessageHandler::onShowHelp(const Message& message) {
+    const std::vector<std::string> arguments = childStringList(message.data(), "inputArgs");
+    if (arguments.size() == 1) MainController::getInstance().showHelp(arguments.front());
+}
+
+void MessageHandler::onUndo(const Message& message) {
+    ClientLock lock(message.clientID);
+    MainController::getInstance().undo(message.clientID);
+}
+
+void MessageHandler::onRedo(const Message& message) {
+    ClientLock lock(message.clientID);
+    MainController::getInstance().redo(message.clientID);
+}
+
+void MessageHandler::onRequestStorageClassInPackage(const Message& message) {
+    ClientLock lock(message.clientID);
+    const bool refresh = optionalBool(message.tree, keys::refreshPkg);
+    MainController::getInstance().getStorageClassInNonBuiltinPkg(message.clientID, zeltoAppChannel, refresh);
+}
+
+void MessageHandler::onUnloadStorageClass(const Message& message) {
+    for (const auto& package : childStringList(message.data(), keys::pkgs))
+        MainController::getInstance().handleLegacyPackage(message.clientID, keys::unloadStorageClass, package);
+}
+
+void MessageHandler::onLoadStorageClass(const Message& message) {
+    for (const auto& package : childStringList(message.data(), keys::pkgs))
+        MainController::getInstance().handleLegacyPackage(message.clientID, keys::loadStorageClass, package);
+}
+
+void MessageHandler::onRequestModelElements(const Message& message) {
+    ClientLock lock(message.clientID);
+    std::vector<std::string> elements;
+    MainController::getInstance().getModelElements(message.clientID, elements);
+
+    Poco::JSON::Object answer = reply("responseModelElements", message.clientID);
+    answer.set("modelElements", toJsonArray(elements));
+    publishJson(zeltoAppChannel, answer);
+}
+
+void MessageHandler::onRequestStorageClassesForModelElement(const Message& message) {
+    ClientLock lock(message.clientID);
+    const std::string modelElement = optionalText(message.data(), "modelElement");
+    std::vector<std::string> storageClasses;
+    std::vector<std::string> storageClassesForModelElement;
+    MainController::getInstance().getStorageClassesForModelElement(message.clientID, modelElement, storageClasses,
+                                                                   storageClassesForModelElement);
+
+    Poco::JSON::Object answer = reply("responseStorageClassesAndStorageClassesForModelElement", message.clientID);
+    answer.set("storageClasses", toJsonArray(storageClasses));
+    answer.set("storageClassesForModelElement", toJsonArray(storageClassesForModelElement));
+    publishJson(zeltoAppChannel, answer);
+}
+
+void MessageHandler::onSetConstraints(const Message& message) {
+    ClientLock lock(message.clientID);
+    const StoreObjectMap constraints = childStringListMap(message.data(), "constraintsMap");
+    if (constraints.empty()) return;
+    MainController::getInstance().createSWCTIfNotExists(message.clientID);
+    MainController::getInstance().setConstraints(message.clientID, constraints);
+}
+
+void MessageHandler::onRequestCodePreview(const Message& message) {
+    const pt::ptree& data = message.data();
+    const std::string storeHandler = optionalText(data, keys::storeHandler);
+    const std::string name = optionalText(data, "name");
+    const std::string uuid = optionalText(data, "uuid");
+    const StoreObjectMap selection = childStringListMap(data, storeObjectMapField);
+
+    const auto controller = mainController->getClientController(message.clientID);
+    if (!controller) return;
+
+    std::string preview;
+    std::string errorText;
+    if (controller->getErrorManager()->hasErrorContaining(uuid))
+        errorText = utf16ToUtf8(kdl::i18n::MessageCatalog::get_message(
+            VantixZeltoApp::core::NoCodePreviewForZeltoDataWithError(), kdl::i18n::VhLocale::global()));
+    else
+        preview = MainController::getInstance().getCodePreview(message.clientID, storeHandler, name, uuid, selection);
+
+    Poco::JSON::Object answer = reply("responseCodePreviewRequest", message.clientID);
+    answer.set(keys::data, preview);
+    answer.set("errorMsg", errorText);
+    publishJson(zeltoAppChannel, answer);
+}
+
+void MessageHandler::onRequestRowInfo(const Message& message) {
+    const pt::ptree& data = message.data();
+    const std::string storeHandler = optionalText(data, keys::storeHandler);
+    const std::string name = optionalText(data, "name");
+    const std::string uuid = optionalText(data, "uuid");
+    const StoreObjectMap selection = childStringListMap(data, storeObjectMapField);
+
+    const auto items = MainController::getInstance().getRowInfo(message.clientID, storeHandler, name, uuid, selection);
+    publishJson(zeltoAppChannel, rowInfoReply(message.clientID, storeHandler, uuid, items));
+}
+
+void MessageHandler::onUpdatePropertyFromPI(const Message& message) {
+    const pt::ptree& data = message.data();
+    const std::string storeHandler = optionalText(data, keys::storeHandler);
+    const std::string uuid = optionalText(data, "uuid");
+    const std::string property = optionalText(data, "property");
+    const std::string value = optionalText(data, keys::value);
+    const StoreObjectMap selection = childStringListMap(data, storeObjectMapField);
+
+    const PropertyUpdateList updates{{property, boost::any(ovi::StringConverter::utf8ToUtf16String(value))}};
+    MainController::getInstance().setPropertiesForEntryByUUID(message.clientID, storeHandler, uuid, selection,
+                                                              updates, message.diagnostics);
+    if (message.diagnostics.empty())
+        handlePropertyUpdateSuccess(message.clientID, storeHandler, uuid, updates);
+    else
+        handlePropertyUpdateFailure(message.clientID, storeHandler, uuid, updates, message.diagnostics);
+}
+
+void MessageHandler::handlePropertyUpdateSuccess(const long& clientID, const std::string& storeHandler,
+                                                 const std::string& entryUUID, const PropertyUpdateList& updates) {
+    sendSetPropertySuccess(clientID, storeHandler, entryUUID, updates);
+    const auto controller = mainController->getClientController(clientID);
+    if (!controller) return;
+    const auto errors = controller->getErrorManager();
+    for (const auto& update : updates) {
+        errors->removeError(storeHandler, entryUUID, update.first);
+        sendTableRefresh(tableStoreName(storeHandler), clientID);
+    }
+}
+
+void MessageHandler::handlePropertyUpdateFailure(const long& clientID, const std::string& storeHandler,
+                                                 const std::string& entryUUID, const PropertyUpdateList& updates,
+                                                 const vndiag::util::diagnostics& diagnostics) {
+    const std::u16string text =
+        diagnostics.empty() ? std::u16string()
+                            : vndiag::util::getMessageFromDiagnosticItem(diagnostics, diagnostics.size() - 1);
+    sendSetPropertyFailure(clientID, storeHandler, entryUUID, updates, text);
+    const auto controller = mainController->getClientController(clientID);
+    if (!controller) return;
+    const auto errors = controller->getErrorManager();
+    for (const auto& update : updates) {
+        errors->addError(storeHandler, entryUUID, update.first, utf16ToUtf8(updateValue(update)), std::string(), text);
+        sendTableRefresh(tableStoreName(storeHandler), clientID);
+    }
+}
+
+Poco::JSON::Object MessageHandler::rowInfoReply(const long& clientID, const std::string& storeHandler,
+                                                const std::string& entryUUID,
+                                                const std::vector<boost::shared_ptr<PropertyObject>>& items) {
+    Poco::JSON::Object answer = reply(keys::responseRowInfo, clientID);
+    const std::string word = tooltipWord(storeHandler);
+
+    // Asked for after the pane was built: the client may have been closed meanwhile.
+    bool errorsLookedUp = false;
+    std::shared_ptr<ErrorManager> errors;
+    const auto pendingErrors = [&]() {
+        if (!errorsLookedUp) {
+            if (const auto controller = mainController->getClientController(clientID))
+                errors = controller->getErrorManager();
+            errorsLookedUp = true;
+        }
+        return errors;
+    };
+
+    Poco::JSON::Array data;
+    for (const auto& item : items) {
+        const std::string field = item->getField();
+        const std::string renderType = item->getRenderType();
+        const std::string tooltipID = item->getTooltipID();
+
+        Poco::JSON::Object entry;
+        entry.set(keys::field, field);
+        entry.set("prompt", ovi::util::utf16ToUtf8String(item->getPrompt()));
+        entry.set("renderType", renderType);
+        entry.set("additionalInfo", item->getAdditionalInfoJSON());
+        entry.set("tooltipID", tooltipID.empty() ? word + field + "ToolTip" : tooltipID);
+        entry.set("singleline", item->singleline);
+        entry.set("parentID", item->parentID);
+        entry.set("trimOnUpdate", item->trimOnUpdate);
+
+        if (renderType == "textbox" || renderType == "textarea") {
+            const auto store = pendingErrors();
+            if (store && store->hasError(storeHandler, entryUUID, field)) {
+                entry.set("currentValue", item->getValue());
+                entry.set(keys::value, store->getErrorValue(storeHandler, entryUUID, field));
+                entry.set("invalidMessage",
+                          ovi::util::utf16ToUtf8String(store->getErrorMessage(storeHandler, entryUUID, field)));
+            } else {
+                entry.set(keys::value, item->getValue());
+                entry.set("invalidMessage", std::string());
+                entry.set("currentValue", std::string());
+            }
+        } else {
+            entry.set(keys::value, item->getValue());
+        }
+        data.add(entry);
+    }
+    answer.set(keys::data, data);
+    return answer;
+}
+
+} // namespace zeltoapp

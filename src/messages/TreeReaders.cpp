@@ -1,0 +1,64 @@
+// The JSON reader of the property tree still includes the deprecated global placeholders.
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
+
+#include "messages/TreeReaders.hpp"
+
+#include <boost/property_tree/json_parser.hpp>
+
+#include <sstream>
+
+namespace zeltoapp {
+
+namespace pt = boost::property_tree;
+
+pt::ptree parseMessageTree(const std::string& text) {
+    std::istringstream stream(text);
+    pt::ptree tree;
+    pt::read_json(stream, tree);
+    return tree;
+}
+
+std::string optionalText(const pt::ptree& tree, const std::string& path) {
+    return tree.get<std::string>(path, std::string());
+}
+
+std::string requiredText(const pt::ptree& tree, const std::string& path) { return tree.get<std::string>(path); }
+
+long optionalInt64(const pt::ptree& tree, const std::string& path, long defaultValue) {
+    return tree.get<long>(path, defaultValue);
+}
+
+int optionalInt32(const pt::ptree& tree, const std::string& path, int defaultValue) {
+    return tree.get<int>(path, defaultValue);
+}
+
+bool optionalBool(const pt::ptree& tree, const std::string& path) {
+    const std::string text = optionalText(tree, path);
+    return text == "true" || text == "1";
+}
+
+std::vector<std::string> childStringList(const pt::ptree& tree, const std::string& path) {
+    std::vector<std::string> texts;
+    for (const auto& child : tree.get_child(path)) texts.push_back(child.second.data());
+    return texts;
+}
+
+std::vector<int> childIntList(const pt::ptree& tree, const std::string& path) {
+    std::vector<int> numbers;
+    for (const auto& child : tree.get_child(path)) numbers.push_back(child.second.get_value<int>());
+    return numbers;
+}
+
+StoreObjectMap childStringListMap(const pt::ptree& tree, const std::string& path) {
+    StoreObjectMap map;
+    for (const auto& child : tree.get_child(path)) {
+        if (child.second.empty()) continue;
+        auto& names = map[child.first];
+        for (const auto& name : child.second) names.push_back(name.second.data());
+    }
+    return map;
+}
+
+bool greaterIndex(int a, int b) { return a > b; }
+
+} // namespace zeltoapp

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cmddistributor/CmdDistributor.hpp"
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kdtest {
+
+struct Published {
+    std::string channel;
+    std::string text; // UTF-8
+};
+
+// Records what is published while it exists (it installs itself as the publisher's sink).
+class PublishRecorder {
+public:
+    PublishRecorder();
+    ~PublishRecorder();
+    std::vector<Published> messages() const;
+    std::vector<std::string> texts() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Published> messages_;
+};
+
+struct HostCall {
+    std::string name;
+    std::vector<kdvm::HostArg> args;
+};
+
+// Records every host-language function call while it exists.
+class HostCallRecorder {
+public:
+    HostCallRecorder();
+    ~HostCallRecorder();
+    std::vector<HostCall> calls() const;
+    std::vector<HostCall> callsOf(const std::string& name) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<HostCall> calls_;
+};
+
+// Replaces a host-language function for the life of the object, restoring the previous one.
+class ScopedHostFunction {
+public:
+    ScopedHostFunction(std::string name, kdvm::HostFunction function);
+    ~ScopedHostFunction();
+
+private:
+    std::string name_;
+    kdvm::HostFunction previous_;
+};
+
+// A host-language function that fails as the host reports failures.
+kdvm::HostFunction failingHostFunction(const std::string& id, const std::u16string& message);
+
+// Text form of a host argument for assertions: strings as is, lists as "[a,b]", numbers as
+// written by std::to_string without trailing zeros, bools as true/false.
+std::string describe(const kdvm::HostArg& arg);
+std::vector<std::string> describe(const std::vector<kdvm::HostArg>& args);
+
+// Restarts the command distributor when a test stopped it.
+void ensureCommandDistributor();
+
+} // namespace kdtest
