@@ -69,7 +69,8 @@ matrix::unique_array HostValueCodec::decodeTagged(const Poco::JSON::Object& valu
     const Poco::Dynamic::Var content = value.begin()->second;
 
     if (key == "int64") {
-        // The class system reads an "int64 scalar" input out of a double scalar array.
+        // Host arrays have no integer class: the value travels as a double scalar until the
+        // call hands it to an input declared "int64 scalar" as the integer itself.
         if (!content.isInteger()) throw SessionLineError("\"int64\" takes an integer, not " + describe(content));
         return own(kdxCreateDoubleScalar(static_cast<double>(content.convert<Poco::Int64>())));
     }

@@ -51,6 +51,10 @@ Poco::JSON::Object::Ptr requiredObject(const Poco::JSON::Object& object, const s
     return value.extract<Poco::JSON::Object::Ptr>();
 }
 
+Poco::JSON::Object::Ptr optionalObject(const Poco::JSON::Object& object, const std::string& field) {
+    return object.has(field) ? requiredObject(object, field) : Poco::JSON::Object::Ptr(new Poco::JSON::Object);
+}
+
 Poco::JSON::Array::Ptr optionalArray(const Poco::JSON::Object& object, const std::string& field) {
     if (!object.has(field)) return new Poco::JSON::Array;
     const auto value = object.get(field);

@@ -20,6 +20,8 @@ std::string requiredString(const Poco::JSON::Object& object, const std::string& 
 double requiredNumber(const Poco::JSON::Object& object, const std::string& field);
 int requiredInteger(const Poco::JSON::Object& object, const std::string& field);
 Poco::JSON::Object::Ptr requiredObject(const Poco::JSON::Object& object, const std::string& field);
+// A missing field gives an empty object.
+Poco::JSON::Object::Ptr optionalObject(const Poco::JSON::Object& object, const std::string& field);
 // A missing field gives an empty array.
 Poco::JSON::Array::Ptr optionalArray(const Poco::JSON::Object& object, const std::string& field);
 int optionalInteger(const Poco::JSON::Object& object, const std::string& field, int fallback);

@@ -1,5 +1,6 @@
 #include "SessionPlayer.hpp"
 
+#include "CallInputs.hpp"
 #include "SessionFields.hpp"
 
 #include "datadictionary/DataDictionary.hpp"
@@ -14,6 +15,7 @@
 #include <Poco/JSON/Parser.h>
 #include <boost/core/demangle.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <typeinfo>
 
@@ -30,10 +32,9 @@ bool isSkipped(const std::string& text) {
     return first == std::string::npos || text[first] == '#';
 }
 
-std::vector<const kdxArray*> pointersTo(const std::vector<matrix::unique_array>& arrays) {
-    std::vector<const kdxArray*> pointers;
-    for (const auto& array : arrays) pointers.push_back(array.get());
-    return pointers;
+std::vector<std::string> declaredInputs(const kdcos::COSMethodInfo& method) {
+    const kdcos::COSMethodSignature* signature = method.getSignature();
+    return signature ? signature->inputs() : std::vector<std::string>();
 }
 
 void destroyObjects(const kdxArray* array) {
@@ -114,16 +115,37 @@ void SessionPlayer::load(const Poco::JSON::Object& action) {
     std::filesystem::path file = requiredString(action, "file");
     if (file.is_relative()) file = sessionFolder_ / file;
     kdstore::Repository::instance().loadFile(file.string());
+    recordModelsOf(file);
 }
 
 void SessionPlayer::model(const Poco::JSON::Object& action) {
     const std::string name = requiredString(action, "name");
     const double handle = requiredNumber(action, "handle");
     const std::string path = requiredString(action, "dictionary");
+    const auto links = optionalObject(action, "links");
     auto dictionary =
         std::make_shared<kdstore::Dictionary>(kdl::i18n::to_ustring(path), kdstore::Dictionary::Kind::Model);
+    for (const auto& [linkName, linkPath] : *links) {
+        if (!linkPath.isString()) throw SessionLineError("the links of \"links\" are paths");
+        dictionary->addLink(linkName, kdl::i18n::to_ustring(linkPath.extract<std::string>()));
+    }
     kdstore::Repository::instance().add(dictionary);
     models_[name] = vnBlockDiagramSet::addModel(name, handle, dictionary)->getHandle();
+}
+
+void SessionPlayer::recordModelsOf(const std::filesystem::path& file) {
+    // The host finds models by handle only: the file tells which name has which handle.
+    std::ifstream text(file);
+    const auto parsed = Poco::JSON::Parser().parse(text).extract<Poco::JSON::Object::Ptr>();
+    const auto models = parsed->getArray("models");
+    for (std::size_t i = 0; models && i < models->size(); ++i) {
+        const auto model = models->getObject(i);
+        if (!model || !model->has("name") || !model->has("handle")) continue;
+        const auto name = model->getValue<std::string>("name");
+        const auto handle = model->getValue<double>("handle");
+        const VNRootBD* loaded = vnBlockDiagramSet::handleToBlockDiagram(handle);
+        if (loaded && loaded->name() == name) models_[name] = handle;
+    }
 }
 
 void SessionPlayer::feature(const Poco::JSON::Object& action) {
@@ -138,12 +160,18 @@ void SessionPlayer::call(const Poco::JSON::Object& action) {
     const std::string name = requiredString(action, "function");
     const int outputs = optionalInteger(action, "outputs", 0);
     if (outputs < 0) throw SessionLineError("field \"outputs\" must not be negative");
-    const auto inputs = codec_.decodeAll(*optionalArray(action, "args"));
+    auto values = codec_.decodeAll(*optionalArray(action, "args"));
     kdcos::COSPackage& functions = package();
-    if (!functions.findFunction(name)) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
+    const kdcos::COSMethodInfo* function = functions.findFunction(name);
+    if (!function) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
+    // The functions read every input that their signature declares.
+    const auto declared = declaredInputs(*function);
+    if (values.size() < declared.size())
+        throw SessionLineError(name + " takes " + std::to_string(declared.size()) + " inputs");
+    const CallInputs inputs(std::move(values), declared);
 
     std::vector<matrix::unique_array> results;
-    for (kdxArray* result : functions.callFunction(name, outputs, pointersTo(inputs))) results.emplace_back(result);
+    for (kdxArray* result : functions.callFunction(name, outputs, inputs.slots())) results.emplace_back(result);
     for (const auto& result : results) printer_.result(HostValueCodec::encode(result.get()));
 }
 
@@ -151,12 +179,15 @@ void SessionPlayer::construct(const Poco::JSON::Object& action) {
     const std::string className = requiredString(action, "class");
     const std::string name = requiredString(action, "as");
     if (objects_.count(name)) throw SessionLineError("an object is already kept as \"" + name + "\"");
-    const auto inputs = codec_.decodeAll(*optionalArray(action, "args"));
+    auto values = codec_.decodeAll(*optionalArray(action, "args"));
     kdcos::COSClass* theClass = package().findClass(className);
     if (!theClass) throw SessionLineError(std::string(PackageName) + " has no class \"" + className + "\"");
-
-    auto pointers = pointersTo(inputs);
-    objects_[name] = matrix::unique_array(theClass->construct(static_cast<int>(pointers.size()), pointers.data()));
+    std::vector<std::string> declared;
+    for (const kdcos::COSMethodInfo* method : theClass->methods())
+        if (method->getName() && *theClass->getName() == method->getName()) declared = declaredInputs(*method);
+    CallInputs inputs(std::move(values), declared);
+    auto slots = inputs.slots();
+    objects_[name] = matrix::unique_array(theClass->construct(static_cast<int>(slots.size()), slots.data()));
 }
 
 void SessionPlayer::destroy(const Poco::JSON::Object& action) {

@@ -56,6 +56,8 @@ private:
     void undo(const Poco::JSON::Object& action);
     void redo(const Poco::JSON::Object& action);
 
+    void recordModelsOf(const std::filesystem::path& file);
+
     kdcos::COSPackage& package() const;
     std::shared_ptr<kdstore::Dictionary> dictionaryAt(const std::string& path) const;
     void replaceHostFunction(const std::string& name, kdvm::HostFunction function);

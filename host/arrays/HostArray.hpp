@@ -21,26 +21,33 @@ struct kdxArray;
 enum class kdxClassID { Double, Char, Logical, Cell, Struct, Object };
 
 KDHOST_API kdxArray* kdxCreateDoubleScalar(double value);
+// std::invalid_argument when the number of values is not rows x columns.
 KDHOST_API kdxArray* kdxCreateDoubleMatrix(std::size_t rows, std::size_t columns, const std::vector<double>& values);
 KDHOST_API kdxArray* kdxCreateLogicalScalar(bool value);
+// A 1xN character array of the UTF-16 text of utf8 (1x0 for null).
 KDHOST_API kdxArray* kdxCreateString(const char* utf8);
+// Every cell starts empty (null).
 KDHOST_API kdxArray* kdxCreateCellArray(std::size_t numberOfDimensions, const std::size_t* dimensions);
 KDHOST_API kdxArray* kdxCreateStructScalar();
 // An array of class-system objects of one class; an empty list gives a 0x0 object array.
 KDHOST_API kdxArray* kdxCreateObjectArray(const std::string& className, const std::vector<kdcos::COSInterfacePtr>& objects);
 KDHOST_API void kdxDestroyArray(kdxArray* array);
 
-// Takes ownership of value; replaces what the cell held.
+// Takes ownership of value; replaces what the cell held. Not a cell array or an index outside
+// it: the value is destroyed and std::invalid_argument or std::out_of_range is thrown.
 KDHOST_API void kdxSetCell(kdxArray* cellArray, std::size_t index, kdxArray* value);
+// Null for an empty cell, an index outside the array or another class.
 KDHOST_API const kdxArray* kdxGetCell(const kdxArray* cellArray, std::size_t index);
 
+// The queries below answer the neutral value for a null array; kdxGetClassID throws
+// std::invalid_argument.
 KDHOST_API kdxClassID kdxGetClassID(const kdxArray* array);
 KDHOST_API const char* kdxGetClassName(const kdxArray* array);
 // Whether the array is of that class, or of an object class derived from it.
 KDHOST_API bool kdxIsA(const kdxArray* array, const char* className);
 KDHOST_API bool kdxIsDouble(const kdxArray* array);
 KDHOST_API bool kdxIsChar(const kdxArray* array);
-// The first element as a double (0 for an empty array or a non-numeric one).
+// The first element as a double, a logical as 0 or 1 (0 for an empty array or a non-numeric one).
 KDHOST_API double kdxGetScalar(const kdxArray* array);
 KDHOST_API std::size_t kdxGetNumberOfElements(const kdxArray* array);
 KDHOST_API std::vector<std::size_t> kdxGetDimensions(const kdxArray* array);
@@ -50,6 +57,7 @@ KDHOST_API std::uint64_t getUDIfromMatrix(const kdxArray* array);
 [[noreturn]] KDHOST_API void kdxErrMsgId(const resource_core::BaseMsgID& message);
 
 KDHOST_API bool omIsKDCOS(const kdxArray* array);
+// Null for an index outside an object array or another class.
 KDHOST_API kdcos::COSInterfacePtr omGetArrayElement(const kdxArray* array, std::size_t index);
 
 namespace matrix {
@@ -62,6 +70,7 @@ struct KDHOST_API kdxDestroy_deleter {
 using unique_array = std::unique_ptr<kdxArray, detail::kdxDestroy_deleter>;
 
 namespace detail {
+// Values and cells are copied; objects, being handles, are shared with the original.
 KDHOST_API unique_array do_deep_copy(const kdxArray* array);
 }
 

@@ -36,7 +36,7 @@ private:
 
 struct KDHOST_API RunOptions {};
 
-// Collects what requests write; the stand-in keeps the last texts for inspection.
+// Collects what requests write; the stand-in keeps the latest text (up to a limit) for inspection.
 class KDHOST_API OutputSink {
 public:
     void write(const std::u16string& text);
@@ -87,11 +87,13 @@ public:
     HostFunction find(const std::string& name) const;
     // Runs the function on the calling thread; an undefined name fails with RuntimeException.
     HostResult call(const std::string& name, const std::vector<HostArg>& args) const;
-    // Told of every call before the function runs; returns the observer it replaces.
+    // Told of every call, an undefined name's included, before the function runs; returns the
+    // observer it replaces, once no call is still telling that one.
     CallObserver setCallObserver(CallObserver observer);
 
 private:
     mutable std::mutex mutex_;
+    mutable std::recursive_mutex observerMutex_;
     std::vector<std::pair<std::string, HostFunction>> functions_;
     CallObserver observer_;
 };
@@ -119,6 +121,8 @@ public:
                std::string id, std::string requester);
     virtual ~CmdRequest();
     virtual void execute() = 0;
+    // Fails the request's waiters without running it: the distributor stopped before its turn.
+    virtual void cancel(std::exception_ptr reason);
 
     const std::string& id() const { return id_; }
     const std::string& requester() const { return requester_; }
@@ -155,6 +159,8 @@ public:
         }
     }
 
+    void cancel(std::exception_ptr reason) override { promise_.set_exception(std::move(reason)); }
+
 private:
     std::function<T()> work_;
     std::promise<T> promise_;
@@ -169,7 +175,9 @@ public:
     ~FEvalCmdRequest() override;
 
     std::future<kdvm::HostResult> getFuture() { return promise_.get_future(); }
+    // With no result requested, a text that the function returns is dropped.
     void execute() override;
+    void cancel(std::exception_ptr reason) override;
 
 private:
     std::string function_;
@@ -178,7 +186,9 @@ private:
     std::promise<kdvm::HostResult> promise_;
 };
 
-// One command thread with a queue. A request made on the command thread itself runs at once.
+// One command thread with a FIFO queue. A request made on the command thread itself runs at
+// once. Requests still queued when the distributor stops, and requests made after, fail with
+// RuntimeException "No CmdDistributor available".
 class KDHOST_API CmdDistributor : public std::enable_shared_from_this<CmdDistributor> {
 public:
     // Starts a distributor and makes it the host's current one.
@@ -197,18 +207,20 @@ public:
 
     void enqueue(std::shared_ptr<CmdRequest> request);
     bool onCommandThread() const;
-    std::thread::id commandThreadId() const { return thread_.get_id(); }
+    std::thread::id commandThreadId() const { return commandThread_; }
     void stop();
 
 private:
     CmdDistributor() = default;
     void loop();
+    void cancelPending();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<CmdRequest>> queue_;
     bool stopping_ = false;
     std::thread thread_;
+    std::thread::id commandThread_;
 };
 
 } // namespace cmddistributor

@@ -32,6 +32,11 @@ struct KDHOST_API Entry {
     bool builtin = false;       // built-in definitions are read-only
     std::string package;        // host-language package of a legacy definition
     std::string name() const;   // the "DisplayName" property
+    bool isLegacy() const;      // "LegacyStorageClass" or "LegacyMemorySection"
+    // A property as the services read it: "Name" is "DisplayName", a property of the class that
+    // was never set has its default, and "UUID", "isBuiltin", "Package", "DataSource" and
+    // "isFromShippingContainer" are answered for every entry. None for any other name.
+    boost::optional<std::string> property(const std::string& name) const;
 };
 
 // What one change did, by entry identifier.
@@ -40,6 +45,10 @@ struct KDHOST_API Change {
     std::vector<int> modified;
     std::vector<int> removed;
     std::vector<std::string> sections; // sections touched, including "Zelto_Data" for a whole-data change
+    // The section and the class of every entry named above.
+    std::map<int, std::string> entrySections;
+    std::map<int, std::string> entryClasses;
+    bool empty() const { return added.empty() && modified.empty() && removed.empty() && sections.empty(); }
 };
 
 // One dictionary: a data-dictionary file, or the dictionary that a model holds for itself.
@@ -68,6 +77,9 @@ public:
     // Adds an entry (a fresh id and, when it has none, a fresh UUID); returns its id.
     int addEntry(Entry entry, vndiag::util::diagnostics& diagnostics);
     void removeEntry(int entryId, vndiag::util::diagnostics& diagnostics);
+    // All or nothing, as one change and one undo step; addEntries returns the new ids in order.
+    std::vector<int> addEntries(std::vector<Entry> entries, vndiag::util::diagnostics& diagnostics);
+    void removeEntries(const std::vector<int>& entryIds, vndiag::util::diagnostics& diagnostics);
     // Adds without validation or undo step (loading a file).
     int loadEntry(Entry entry);
 
@@ -77,15 +89,21 @@ public:
     // Linked dictionaries: connection name ("shared", ...) to file path.
     std::vector<std::pair<std::string, std::u16string>> links() const;
     void addLink(const std::string& name, const std::u16string& path);
+    // Names of the memory sections (legacy ones included) of this dictionary and of the loaded
+    // dictionaries it links to.
+    std::vector<std::string> memorySectionNames() const;
 
     // Storage classes allowed for a model element, by name.
     std::map<std::string, std::vector<std::string>> constraints() const;
     void setConstraint(const std::string& modelElement, const std::vector<std::string>& names,
                        vndiag::util::diagnostics& diagnostics);
+    // Sets without validation or undo step (loading a file).
+    void loadConstraint(const std::string& modelElement, std::vector<std::string> names);
 
     bool undo();
     bool redo();
     std::size_t undoDepth() const;
+    std::size_t redoDepth() const;
 
     int status() const;
     void setStatus(int status);
@@ -93,10 +111,14 @@ public:
     // Listeners run after each change, outside the dictionary's lock, on the changing thread.
     int addChangeListener(ChangeListener listener);
     void removeChangeListener(int token);
+    // Tells the listeners of a change made outside the entries (the dictionary was closed).
+    void notifyListeners(const Change& change);
 
     ~Dictionary();
 
 private:
+    std::u16string path_;
+    Kind kind_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -113,11 +135,17 @@ public:
     std::vector<std::shared_ptr<Dictionary>> loadText(const std::string& jsonText);
 
     std::shared_ptr<Dictionary> find(const std::u16string& path) const;
+    // The open dictionary file of that path, or of that file name when one file has it.
+    std::shared_ptr<Dictionary> resolve(const std::u16string& pathOrFileName) const;
+    // Adds or replaces the dictionary of its path; a closed path is open again.
     void add(const std::shared_ptr<Dictionary>& dictionary);
     // Closes a dictionary: later connections fail; the zelto-dictionary manager reports it.
     void close(const std::u16string& path);
     bool isClosed(const std::u16string& path) const;
-    // Forgets every dictionary (tests).
+    // Host-language packages of legacy definitions that a dictionary can load.
+    void addPackage(const std::string& package, std::vector<Entry> entries);
+    boost::optional<std::vector<Entry>> packageEntries(const std::string& package) const;
+    // Forgets every dictionary and package (tests).
     void clear();
 
 private:
@@ -125,6 +153,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::u16string, std::shared_ptr<Dictionary>> dictionaries_;
     std::vector<std::u16string> closed_;
+    std::map<std::string, std::vector<Entry>> packages_;
 };
 
 } // namespace kdstore

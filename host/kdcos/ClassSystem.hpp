@@ -31,9 +31,11 @@ public:
     static COSMethodSignature* createMethodSignature();
     virtual ~COSMethodSignature();
 
+    // std::logic_error once the inputs are closed.
     void addInput(internal::InternedName type);
     // Closes the list of inputs: the outputs follow.
     void endInputs();
+    // Closes the inputs as well.
     void addOutput(internal::InternedName type);
 
     const std::vector<std::string>& inputs() const { return inputs_; }
@@ -112,7 +114,8 @@ public:
     virtual bool isIDConsistent() const;
 };
 
-// A class-system object that host-language code holds. Deleting it makes the handle invalid.
+// A class-system object that host-language code holds. Deleting it makes the handle invalid;
+// the last reference going deletes it too. Its class can also be named by its unqualified name.
 class KDHOST_API COSInterface {
 public:
     using NativeDeleter = std::function<void(void*)>;
@@ -128,8 +131,10 @@ public:
     void* getNativeObject(internal::InternedName className) const;
     bool isA(const std::string& className) const;
     const std::string& className() const { return className_; }
+    const std::vector<std::string>& baseClasses() const { return baseClasses_; }
+    // Unique and non-zero.
     std::uint64_t udi() const { return udi_; }
-    // Deletes the native object; the handle stays but is invalid.
+    // Deletes the native object once; the handle stays but is invalid.
     void destroy();
 
 private:
@@ -138,6 +143,7 @@ private:
     void* native_;
     NativeDeleter deleter_;
     std::uint64_t udi_;
+    bool valid_ = true;
     mutable std::mutex mutex_;
 };
 using COSInterfacePtr = std::shared_ptr<COSInterface>;
@@ -154,9 +160,10 @@ public:
     const COSClassInfo* info() const { return info_; }
     std::vector<const COSMethodInfo*> methods();
 
-    // Creates an instance, wraps it in an object and runs the constructor method (the method
-    // named like the class) with the inputs. The object array is the result. A failing
-    // constructor destroys the instance and the failure leaves.
+    // Creates an instance, wraps it in an object of the qualified class name and runs the
+    // constructor method (the method named like the class) with the inputs, the 1x1 object
+    // array being its first output. The object array is the result. A failing constructor
+    // destroys the instance and the failure leaves; a class without one raises "NoConstructor".
     kdxArray* construct(int numberOfInputs, const kdxArray* inputs[]);
 
 private:
@@ -174,7 +181,9 @@ class KDHOST_API COSPackage {
 public:
     // The package of that dotted name, or null when it does not exist.
     static COSPackage* getPackage(internal::InternedName dottedName);
-    // A new top-level package described by info (the host takes ownership).
+    // A new top-level package described by info (the host takes ownership). A name that is
+    // taken gives the existing package (the new description is dropped), or the host error
+    // "PackageAlreadyExists" when the description asks for it.
     static COSPackage* addPackage(COSPackageInfo* info);
     // Every package's dotted name, in creation order.
     static std::vector<std::string> allPackageNames();
@@ -189,7 +198,8 @@ public:
     COSClass* findClass(const std::string& name);
     std::vector<std::string> functionNames();
     std::vector<std::string> classNames();
-    // Calls a static function with host values; the outputs are owned by the caller.
+    // Calls a static function with host values, passed on as they are; the outputs are owned by
+    // the caller. An unknown name raises the host error "UndefinedPackageFunction".
     std::vector<kdxArray*> callFunction(const std::string& name, int numberRequested,
                                         const std::vector<const kdxArray*>& inputs);
 
@@ -197,6 +207,8 @@ public:
 
 private:
     COSPackage(std::string fullName, COSPackageInfo* info);
+    // Registers the package of info under parentName (empty for a top-level package).
+    static COSPackage* create(const std::string& parentName, COSPackageInfo* info);
     void ensureDefined();
 
     std::string fullName_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datadictionary/CallbackSet.hpp"
 #include "kdhost/Export.hpp"
 
 #include <functional>
@@ -54,10 +55,14 @@ public:
         // Delivers a report to every listener, on the calling thread, outside the model's lock.
         void notify(const std::shared_ptr<ChangeReport>& report);
 
+        // The model goes away: every listener is removed and told so (outside the model's lock).
+        void detachAll(const Model& model);
+
     private:
-        void addHandler(Listener* listener, std::function<void(const std::shared_ptr<ChangeReport>&)> handler);
+        using Handler = std::function<void(const std::shared_ptr<ChangeReport>&)>;
+        void addHandler(Listener* listener, Handler handler);
         mutable std::mutex mutex_;
-        std::vector<std::pair<Listener*, std::function<void(const std::shared_ptr<ChangeReport>&)>>> listeners_;
+        kdstore::CallbackSet<Listener*, Handler> listeners_;
         std::vector<ElementPtr> topLevel_;
     };
 

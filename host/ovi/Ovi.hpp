@@ -25,7 +25,7 @@ public:
     static MessageHandlerRegistry* getInstance();
     // Null when no handler has that name.
     MessageHandler* getHandler(const std::string& name) const;
-    // The registry does not own the handler.
+    // The registry does not own the handler; a null handler is std::invalid_argument.
     void registerHandler(const std::string& name, MessageHandler* handler);
     void unregisterHandler(const std::string& name);
 
@@ -38,7 +38,7 @@ namespace strings {
 KDHOST_API extern const std::string RowValue;
 }
 
-// A row object that the framework shows; its properties are texts.
+// A row object that the framework shows; its properties are texts, shared by all copies.
 class KDHOST_API ObjectRef {
 public:
     ObjectRef();
@@ -63,8 +63,9 @@ public:
     std::string storeHandlerOf(long clientID) const;
     std::vector<long> views() const;
 
-    // Rows shown by a view, in view order.
+    // Rows shown by a view, in view order; one list per view, whatever the table type.
     void setRows(long clientID, std::vector<ObjectRef> rows);
+    // The row at the index (one element), or none for an index outside the rows.
     std::vector<ObjectRef> rowsAt(long clientID, int tableType, int rowIndex) const;
 
 private:
@@ -103,7 +104,7 @@ private:
 
 class KDHOST_API TableInitializer {
 public:
-    // The framework's one-time set-up.
+    // The framework's one-time set-up; the stand-in counts the calls.
     static void initialize();
     static int initializationCount();
 };
@@ -121,7 +122,7 @@ public:
 
 namespace util {
 KDHOST_API std::string utf16ToUtf8String(const std::u16string& text);
-// The rows that the view shows at the index (one row, or none).
+// Replaces rows with the rows that the view shows at the index (one row, or none).
 KDHOST_API void getRowByViewIndex(const long& clientID, int tableType, int rowIndex, ViewObjectManager* manager,
                                   std::vector<ObjectRef>& rows);
 } // namespace util

@@ -3,6 +3,7 @@
 #include "controllers/ClientController.hpp"
 #include "controllers/ErrorManager.hpp"
 #include "controllers/MainController.hpp"
+#include "messages/TextConversion.hpp"
 #include "module/CommandRequests.hpp"
 #include "ovi/Ovi.hpp"
 
@@ -68,7 +69,7 @@ void setPropertiesForEntryInDD(const long& clientID, const std::string& tableNam
             if (updates.empty()) return;
             auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
             const int entryType = zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(section);
-            const std::u16string uuid = ovi::StringConverter::utf8ToUtf16String(entryUUID);
+            const std::u16string uuid = utf8ToUtf16(entryUUID);
             std::set<std::string> written;
             for (const auto& update : updates) {
                 zeltodictionary::ZeltoDataReference reference;
@@ -110,7 +111,7 @@ void setPropertiesForEntryByUUIDInDD(const long& clientID, const std::string& ta
             auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
             zeltodictionary::ZeltoDataReference reference;
             client.findEntry(connection, zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(section),
-                             ovi::StringConverter::utf8ToUtf16String(entryUUID), reference, diagnostics);
+                             utf8ToUtf16(entryUUID), reference, diagnostics);
             if (!diagnostics.empty() || reference.isNull()) return;
             std::set<std::string> written;
             // The inspector writes every property even after a rejection; the re-apply stops.

@@ -122,7 +122,7 @@ const std::vector<std::pair<std::string, MessageHandler::Handling>>& MessageHand
 void MessageHandler::handleMessage(const std::u16string& message) {
     try {
         dispatch(message);
-    } catch (const pt::json_parser_error&) {
+    } catch (const pt::json_parser::json_parser_error&) {
         // Not JSON: the web client gets no answer.
     }
 }
@@ -408,17 +408,9 @@ Poco::JSON::Object MessageHandler::rowInfoReply(const long& clientID, const std:
     Poco::JSON::Object answer = reply(keys::responseRowInfo, clientID);
     const std::string word = tooltipWord(storeHandler);
 
-    // Asked for after the pane was built: the client may have been closed meanwhile.
-    bool errorsLookedUp = false;
-    std::shared_ptr<ErrorManager> errors;
-    const auto pendingErrors = [&]() {
-        if (!errorsLookedUp) {
-            if (const auto controller = mainController->getClientController(clientID))
-                errors = controller->getErrorManager();
-            errorsLookedUp = true;
-        }
-        return errors;
-    };
+    // Looked up after the pane was built: the client may have been closed meanwhile.
+    const auto controller = mainController->getClientController(clientID);
+    const std::shared_ptr<ErrorManager> errors = controller ? controller->getErrorManager() : nullptr;
 
     Poco::JSON::Array data;
     for (const auto& item : items) {
@@ -437,12 +429,11 @@ Poco::JSON::Object MessageHandler::rowInfoReply(const long& clientID, const std:
         entry.set("trimOnUpdate", item->trimOnUpdate);
 
         if (renderType == "textbox" || renderType == "textarea") {
-            const auto store = pendingErrors();
-            if (store && store->hasError(storeHandler, entryUUID, field)) {
+            if (errors && errors->hasError(storeHandler, entryUUID, field)) {
                 entry.set("currentValue", item->getValue());
-                entry.set(keys::value, store->getErrorValue(storeHandler, entryUUID, field));
+                entry.set(keys::value, errors->getErrorValue(storeHandler, entryUUID, field));
                 entry.set("invalidMessage",
-                          ovi::util::utf16ToUtf8String(store->getErrorMessage(storeHandler, entryUUID, field)));
+                          ovi::util::utf16ToUtf8String(errors->getErrorMessage(storeHandler, entryUUID, field)));
             } else {
                 entry.set(keys::value, item->getValue());
                 entry.set("invalidMessage", std::string());

@@ -11,7 +11,38 @@ namespace zeltoapp {
 
 namespace pt = boost::property_tree;
 
+namespace {
+
+// No message of the protocol nests deeper than a few levels; far deeper text would exhaust
+// the stack of the recursive reader.
+const int maximumNesting = 256;
+
+void rejectDeepNesting(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumNesting) throw pt::json_parser_error("nesting too deep", "", 0);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+} // namespace
+
 pt::ptree parseMessageTree(const std::string& text) {
+    rejectDeepNesting(text);
     std::istringstream stream(text);
     pt::ptree tree;
     pt::read_json(stream, tree);

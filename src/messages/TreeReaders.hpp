@@ -11,7 +11,8 @@
 // may also arrive as a string that holds it. Paths use "." as separator.
 namespace zeltoapp {
 
-// Parses JSON text; a syntax error raises boost::property_tree::json_parser_error.
+// Parses JSON text; a syntax error, or nesting deeper than any message of the protocol,
+// raises boost::property_tree::json_parser_error.
 boost::property_tree::ptree parseMessageTree(const std::string& text);
 
 // The text at the path; empty when missing or when the node is an object or array.

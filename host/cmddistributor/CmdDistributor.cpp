@@ -1,0 +1,194 @@
+#include "cmddistributor/CmdDistributor.hpp"
+
+#include "i18n/MessageCatalog.hpp"
+
+#include <atomic>
+#include <iostream>
+
+namespace cmddistributor {
+
+namespace {
+
+constexpr std::size_t OutputSinkLimit = 1 << 16;
+
+RuntimeException noDistributor() {
+    return RuntimeException("cmddistributor:NoCmdDistributor", u"No CmdDistributor available");
+}
+
+// A request that throws past its own promise must not end the command thread.
+void runRequest(CmdRequest& request) {
+    try {
+        request.execute();
+    } catch (const std::exception& error) {
+        std::cerr << "CmdDistributor: request " << request.id() << " of " << request.requester()
+                  << " failed: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "CmdDistributor: request " << request.id() << " of " << request.requester() << " failed"
+                  << std::endl;
+    }
+}
+
+struct CurrentDistributor {
+    std::mutex mutex;
+    kdvm::detail::CmdDistributorAndSinks current;
+};
+
+// Never destroyed: requests may be made from other libraries' exit code.
+CurrentDistributor& currentDistributor() {
+    static auto* instance = new CurrentDistributor;
+    return *instance;
+}
+
+} // namespace
+
+RuntimeException::RuntimeException(std::string id, std::u16string message)
+    : id_(std::move(id)), message_(std::move(message)), what_(kdl::i18n::to_string(message_)) {}
+
+RuntimeException::~RuntimeException() = default;
+
+void OutputSink::write(const std::u16string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_ += text;
+    if (text_.size() > OutputSinkLimit) text_.erase(0, text_.size() - OutputSinkLimit);
+}
+
+std::u16string OutputSink::contents() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+}
+
+CmdRequest::CmdRequest(kdvm::detail::CmdDistributorAndSinks sinks, std::shared_ptr<kdvm::KDVM> vm,
+                       RunOptions options, std::string id, std::string requester)
+    : sinks_(std::move(sinks)), vm_(std::move(vm)), options_(options), id_(std::move(id)),
+      requester_(std::move(requester)) {}
+
+CmdRequest::~CmdRequest() = default;
+
+void CmdRequest::cancel(std::exception_ptr) {}
+
+FEvalCmdRequest::FEvalCmdRequest(kdvm::detail::CmdDistributorAndSinks sinks, std::shared_ptr<kdvm::KDVM> vm,
+                                 RunOptions options, std::string id, std::string requester, std::string function,
+                                 std::vector<kdvm::HostArg> args, int numberOfResults)
+    : CmdRequest(std::move(sinks), std::move(vm), options, std::move(id), std::move(requester)),
+      function_(std::move(function)), args_(std::move(args)), numberOfResults_(numberOfResults) {}
+
+FEvalCmdRequest::~FEvalCmdRequest() = default;
+
+void FEvalCmdRequest::execute() {
+    try {
+        auto result = kdvm::FunctionRegistry::instance().call(function_, args_);
+        promise_.set_value(numberOfResults_ > 0 ? std::move(result) : kdvm::HostResult());
+    } catch (...) {
+        promise_.set_exception(std::current_exception());
+    }
+}
+
+void FEvalCmdRequest::cancel(std::exception_ptr reason) { promise_.set_exception(std::move(reason)); }
+
+std::shared_ptr<CmdDistributor> CmdDistributor::start() {
+    std::shared_ptr<CmdDistributor> distributor(new CmdDistributor);
+    // The thread keeps its distributor alive, so that a distributor stopped from its own
+    // command thread is not destroyed under the running loop.
+    distributor->thread_ = std::thread([self = distributor] { self->loop(); });
+    distributor->commandThread_ = distributor->thread_.get_id();
+
+    kdvm::detail::CmdDistributorAndSinks fresh{distributor, std::make_shared<OutputSink>(),
+                                               std::make_shared<OutputSink>()};
+    auto& state = currentDistributor();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        std::swap(state.current, fresh);
+    }
+    if (fresh.distributor) fresh.distributor->stop();
+    return distributor;
+}
+
+void CmdDistributor::stopCurrent() {
+    kdvm::detail::CmdDistributorAndSinks previous;
+    auto& state = currentDistributor();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        std::swap(state.current, previous);
+    }
+    if (previous.distributor) previous.distributor->stop();
+}
+
+CmdDistributor::~CmdDistributor() { stop(); }
+
+void CmdDistributor::enqueue(std::shared_ptr<CmdRequest> request) {
+    if (!request) return;
+    if (onCommandThread()) {
+        runRequest(*request);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopping_) {
+            queue_.push_back(std::move(request));
+            wake_.notify_one();
+            return;
+        }
+    }
+    request->cancel(std::make_exception_ptr(noDistributor()));
+}
+
+bool CmdDistributor::onCommandThread() const { return std::this_thread::get_id() == commandThread_; }
+
+void CmdDistributor::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (!thread_.joinable()) return;
+    if (onCommandThread())
+        thread_.detach();
+    else
+        thread_.join();
+}
+
+void CmdDistributor::loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) break;
+        auto request = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        runRequest(*request);
+        request.reset();
+        lock.lock();
+    }
+    lock.unlock();
+    cancelPending();
+}
+
+void CmdDistributor::cancelPending() {
+    std::deque<std::shared_ptr<CmdRequest>> pending;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending.swap(queue_);
+    }
+    for (auto& request : pending) request->cancel(std::make_exception_ptr(noDistributor()));
+}
+
+} // namespace cmddistributor
+
+namespace kdvm {
+namespace detail {
+
+CmdDistributorAndSinks getCmdDistributorAndSinks() {
+    auto& state = cmddistributor::currentDistributor();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.current.distributor) throw cmddistributor::noDistributor();
+    return state.current;
+}
+
+std::string createID() {
+    static std::atomic<std::uint64_t> next{1};
+    return "kdvm-request-" + std::to_string(next.fetch_add(1));
+}
+
+} // namespace detail
+} // namespace kdvm

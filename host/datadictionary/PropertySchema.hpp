@@ -1,0 +1,72 @@
+#pragma once
+
+#include "diagnostics/Diagnostics.hpp"
+#include "kdhost/Export.hpp"
+
+#include <boost/optional.hpp>
+
+#include <string>
+#include <vector>
+
+// The properties that each class of dictionary entry has, and the values they admit.
+namespace kdstore {
+
+enum class ValueKind {
+    Name,            // a C identifier, unique in the entry's section
+    Text,            // any text
+    Choice,          // one of the listed choices
+    Flag,            // "true", "false", "1" or "0"
+    MemorySectionRef // empty, "None" or the name of a memory section of the dictionary or a linked one
+};
+
+struct KDHOST_API PropertySpec {
+    std::string name;
+    ValueKind kind;
+    std::string defaultValue;
+    std::vector<std::string> choices;
+};
+
+// Read-only properties that every entry answers: "UUID", "isBuiltin", "Package", "DataSource",
+// "isFromShippingContainer".
+KDHOST_API bool isMetaProperty(const std::string& property);
+// "DataSource" and "isFromShippingContainer", the meta properties that an entry of any class
+// stores to tell where a built-in definition comes from.
+KDHOST_API bool isOriginProperty(const std::string& property);
+
+class KDHOST_API PropertySchema {
+public:
+    // The schema of an entry class, or null for a class that the dictionaries do not know.
+    static const PropertySchema* forClass(const std::string& entryClass);
+    // Every known entry class.
+    static std::vector<std::string> classNames();
+
+    const std::string& entryClass() const { return entryClass_; }
+    const std::string& section() const { return section_; }
+    bool isLegacy() const { return legacy_; }
+    const std::vector<PropertySpec>& properties() const { return properties_; }
+    // The property after alias resolution ("Name" is "DisplayName"), or null.
+    const PropertySpec* find(const std::string& property) const;
+    // The stored name of a property: aliases resolved, other names unchanged.
+    std::string canonicalName(const std::string& property) const;
+
+    PropertySchema(std::string entryClass, std::string section, bool legacy, std::vector<PropertySpec> properties,
+                   std::vector<std::pair<std::string, std::string>> aliases);
+
+private:
+    std::string entryClass_;
+    std::string section_;
+    bool legacy_;
+    std::vector<PropertySpec> properties_;
+    std::vector<std::pair<std::string, std::string>> aliases_;
+};
+
+// Letters, digits and underscores, not starting with a digit, and not a C keyword.
+KDHOST_API bool isValidIdentifier(const std::string& text);
+
+// The objection to a value of a property, or none; whether a name is unique is not checked here.
+KDHOST_API boost::optional<vndiag::Exception> checkPropertyValue(const PropertySpec& spec,
+                                                                 const std::string& entryClass,
+                                                                 const std::string& value,
+                                                                 const std::vector<std::string>& memorySections);
+
+} // namespace kdstore

@@ -1,0 +1,76 @@
+#include "zeltodictionary/ZeltoDataTypes.hpp"
+#include "zeltodictionary/ZeltoDictionary.hpp"
+
+#include "i18n/MessageCatalog.hpp"
+
+#include <boost/uuid/string_generator.hpp>
+
+namespace zeltodictionary {
+
+int typeOfClass(const std::string& entryClass) {
+    using namespace CodeSpecifications;
+    if (entryClass == "StorageClass") return StorageClassType;
+    if (entryClass == "LegacyStorageClass") return LegacyStorageClassType;
+    if (entryClass == "MemorySection") return MemorySectionType;
+    if (entryClass == "LegacyMemorySection") return LegacyMemorySectionType;
+    if (entryClass == "FunctionClass") return FunctionClassType;
+    if (entryClass == "AccessMethod") return AccessMethodType;
+    if (entryClass == "RTEDefinitions") return RTEDefinitionType;
+    return UnknownType;
+}
+
+std::string sectionOfType(int type) {
+    using namespace CodeSpecifications;
+    switch (type) {
+    case StorageClassType:
+    case LegacyStorageClassType:
+        return kdstore::StorageClassesSection;
+    case MemorySectionType:
+    case LegacyMemorySectionType:
+        return kdstore::MemorySectionsSection;
+    case FunctionClassType:
+        return kdstore::FunctionClassesSection;
+    case AccessMethodType:
+        return kdstore::AccessMethodsSection;
+    case RTEDefinitionType:
+        return kdstore::RTEDefinitionsSection;
+    default:
+        return {};
+    }
+}
+
+ZeltoDataReference::ZeltoDataReference(std::shared_ptr<kdstore::Dictionary> dictionary, int entryId)
+    : dictionary_(std::move(dictionary)), entryId_(entryId) {}
+
+bool ZeltoDataReference::isNull() const { return !dictionary_ || entryId_ == 0; }
+
+boost::any ZeltoDataReference::getProperty(const std::string& name) const {
+    if (isNull()) return {};
+    const auto entry = dictionary_->entry(entryId_);
+    if (!entry) return {};
+    const auto value = entry->property(name);
+    if (!value) return {};
+    if (name == "DisplayName" || name == "Name") return kdl::i18n::to_ustring(*value);
+    if (name == "UUID") return boost::uuids::string_generator()(*value);
+    return *value;
+}
+
+int ZeltoDataHelper::getZeltoDataTypeForTypeString(const std::string& section) {
+    using namespace CodeSpecifications;
+    if (section == kdstore::StorageClassesSection) return StorageClassType;
+    if (section == kdstore::MemorySectionsSection) return MemorySectionType;
+    if (section == kdstore::FunctionClassesSection) return FunctionClassType;
+    if (section == kdstore::RTEDefinitionsSection) return RTEDefinitionType;
+    return UnknownType;
+}
+
+std::vector<int> ZeltoDataHelper::getZeltoDataTypeListForTypeString(const std::string& section) {
+    using namespace CodeSpecifications;
+    if (section == kdstore::StorageClassesSection) return {StorageClassType, LegacyStorageClassType};
+    if (section == kdstore::MemorySectionsSection) return {MemorySectionType, LegacyMemorySectionType};
+    if (section == kdstore::FunctionClassesSection) return {FunctionClassType};
+    if (section == kdstore::RTEDefinitionsSection) return {RTEDefinitionType};
+    return {};
+}
+
+} // namespace zeltodictionary

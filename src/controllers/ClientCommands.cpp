@@ -1,0 +1,100 @@
+#include "controllers/ClientCommands.hpp"
+
+#include "messages/TextConversion.hpp"
+#include "module/CommandRequests.hpp"
+#include "module/MessageIds.hpp"
+
+#include <boost/any.hpp>
+
+#include <algorithm>
+
+namespace zeltoapp {
+
+std::string categoryForStore(const std::string& tableStore) {
+    if (tableStore == "groupTable_tableStore" || tableStore == "storageClassTable_tableStore") return "StorageClass";
+    if (tableStore == "memorySectionTable_tableStore") return "MemorySection";
+    if (tableStore == "functionClassTable_tableStore") return "FunctionClass";
+    if (tableStore == "runtimeEnvironmentTable_tableStore") return "RTEDefinitions";
+    return "";
+}
+
+std::string lastPathComponent(const std::u16string& path) {
+    const auto separator = path.find_last_of(u"/\\");
+    return utf16ToUtf8(separator == std::u16string::npos ? path : path.substr(separator + 1));
+}
+
+std::string dictionaryFileName(const std::u16string& path) {
+    const std::string fileName = lastPathComponent(path);
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string::npos || fileName.compare(dot + 1, std::string::npos, "vndd") != 0) return "";
+    return fileName;
+}
+
+std::vector<std::string> selectedNames(const StoreObjectMap& selection, const std::string& key) {
+    const auto names = selection.find(key);
+    return names != selection.end() ? names->second : std::vector<std::string>();
+}
+
+std::pair<std::string, DataModelConnection> findConnectionForRow(DataModelConnectionMap& connections,
+                                                                 const StoreObjectMap& selection) {
+    const auto fileType = selection.find("fileType");
+    if (fileType == selection.end() || fileType->second.empty()) return {std::string(), DataModelConnection()};
+    const std::string& name = fileType->second.front();
+    return {name, connections[name]};
+}
+
+std::string callForCodePreview(std::vector<kdvm::HostArg> args) {
+    try {
+        return utf16ToUtf8(callHostFunctionForText(requester::ClientController, hostFunctions::getCodePreview,
+                                                   std::move(args)));
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportRequestFailure(failure);
+        return "";
+    }
+}
+
+void appendModelElementLabels(std::vector<std::string>& elements) {
+    static const char* const labelKeys[] = {
+        "ZeltoDataConstraintsInputs",        "ZeltoDataConstraintsOutputs",
+        "ZeltoDataConstraintsConstants",     "ZeltoDataConstraintsInternal",
+        "ZeltoDataConstraintsDataTransfers", "ZeltoDataConstraintsParameters",
+        "ZeltoDataConstraintsInstanceSpecificParameters", "ZeltoDataConstraintsModelData",
+        "ZeltoDataConstraintsSharedLocalDataStores"};
+    for (const char* key : labelKeys) elements.push_back(localizedNarrowText(coreMessage(key)));
+}
+
+namespace {
+std::string displayName(const zeltodictionary::ZeltoDataReference& reference) {
+    return utf16ToUtf8(boost::any_cast<std::u16string>(reference.getProperty("DisplayName")));
+}
+} // namespace
+
+void getStorageClassesForModelElementInDD(const DataModelConnection& connection, const std::string& modelElement,
+                                          std::vector<std::string>& storageClasses,
+                                          std::vector<std::string>& storageClassesForModelElement) {
+    auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+    vndiag::util::diagnostics diagnostics;
+
+    std::vector<zeltodictionary::ZeltoDataReference> all;
+    client.getEntriesOfType(connection, CodeSpecifications::StorageClassType, all, diagnostics);
+    std::vector<std::string> allNames;
+    for (const auto& reference : all) allNames.push_back(displayName(reference));
+
+    std::vector<zeltodictionary::ZeltoDataReference> allowed;
+    client.getEntriesForModelElement(connection, modelElement, allowed, true, diagnostics);
+    for (const auto& reference : allowed) storageClassesForModelElement.push_back(displayName(reference));
+
+    for (const auto& name : allNames)
+        if (std::find(storageClassesForModelElement.begin(), storageClassesForModelElement.end(), name) ==
+            storageClassesForModelElement.end())
+            storageClasses.push_back(name);
+}
+
+void setConstraintsInDD(const DataModelConnection& connection, const StoreObjectMap& constraints) {
+    auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+    vndiag::util::diagnostics diagnostics;
+    for (const auto& [modelElement, names] : constraints)
+        client.setConstraint(connection, modelElement, names, diagnostics);
+}
+
+} // namespace zeltoapp

@@ -1,0 +1,119 @@
+// Feeds arbitrary text to the message handler of a session with an open data-dictionary editor,
+// a model editor and a table view registered with the first. Exceptions are an accepted outcome
+// of malformed messages; crashes, hangs, leaks and sanitizer reports are not.
+#include "cmddistributor/CmdDistributor.hpp"
+#include "controllers/MainController.hpp"
+#include "datadictionary/DictionaryStore.hpp"
+#include "hostlanguage/DefaultFunctions.hpp"
+#include "i18n/MessageCatalog.hpp"
+#include "messages/MessageHandler.hpp"
+#include "messages/TextConversion.hpp"
+#include "models/BlockDiagram.hpp"
+#include "ovi/Ovi.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace {
+
+const long dictionaryEditor = 1;
+const long tableView = 2;
+const long modelEditor = 3;
+const std::u16string dictionaryPath = u"plant.vndd";
+// Commands add definitions; the session starts afresh before the dictionaries grow large
+// enough to slow every later message down.
+const std::size_t maximumEntries = 200;
+
+const char* const sessionDictionaries = R"({
+  "dictionaries": [
+    {"path": "plant.vndd", "links": {"shared": "common.vndd"},
+     "entries": [
+       {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
+        "uuid": "11111111-1111-4111-8111-111111111111",
+        "properties": {"DisplayName": "ExportedGlobal", "Scope": "Exported", "MemorySection": "FastRam"}},
+       {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
+        "uuid": "11111111-1111-4111-8111-111111111112", "properties": {"DisplayName": "ImportedGlobal"}},
+       {"section": "Zelto_Data.MemorySections", "class": "MemorySection",
+        "uuid": "22222222-2222-4222-8222-222222222221", "properties": {"DisplayName": "FastRam"}},
+       {"section": "Zelto_Data.FunctionClasses", "class": "FunctionClass",
+        "uuid": "55555555-5555-4555-8555-555555555551", "properties": {"DisplayName": "Step"}}
+     ],
+     "constraints": {"Inputs": ["ExportedGlobal"]}},
+    {"path": "common.vndd",
+     "entries": [
+       {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
+        "uuid": "33333333-3333-4333-8333-333333333331", "properties": {"DisplayName": "SharedGlobal"}}
+     ]}
+  ],
+  "models": [
+    {"name": "plant_model", "handle": 101,
+     "dictionary": {"path": "plant_model.kmdl", "links": {"shared": "plant.vndd"},
+       "entries": [
+         {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
+          "uuid": "44444444-4444-4444-8444-444444444441", "properties": {"DisplayName": "ModelLocal"}}
+       ]}}
+  ]
+})";
+
+zeltoapp::MessageHandler& handler() {
+    static zeltoapp::MessageHandler session;
+    return session;
+}
+
+void openSession() {
+    kdstore::Repository::instance().loadText(sessionDictionaries);
+    auto& main = zeltoapp::MainController::getInstance();
+    main.openDataDictionaryClient(dictionaryEditor, dictionaryPath);
+    main.openModelClient(modelEditor, 101.0);
+    handler().handleMessage(u"{\"messageID\":\"registerClient\",\"clientID\":2,\"appClientID\":1,"
+                            u"\"objectID\":\"groupTable_tableStore\"}");
+}
+
+void closeSession() {
+    auto& main = zeltoapp::MainController::getInstance();
+    main.closeClient(dictionaryEditor);
+    main.closeClient(modelEditor);
+    main.removeClientAssociation(tableView);
+    vnBlockDiagramSet::clear();
+    kdstore::Repository::instance().clear();
+}
+
+std::size_t sessionSize() {
+    std::size_t entries = 0;
+    for (const std::u16string path : {u"plant.vndd", u"common.vndd", u"plant_model.kmdl"})
+        if (const auto dictionary = kdstore::Repository::instance().find(path)) entries += dictionary->entries().size();
+    return entries;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* directory = std::getenv("KALDRA_CATALOG_PATH"))
+        kdl::i18n::MessageCatalog::set_catalog_directory(directory);
+    cmddistributor::CmdDistributor::start();
+    kdhost::installDefaultHostFunctions();
+    ovi::OVIInstance::getInstance();
+    openSession();
+    // Before the singletons' deleters: nothing may wait on the command thread once it is gone.
+    std::atexit([] {
+        closeSession();
+        cmddistributor::CmdDistributor::stopCurrent();
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        handler().handleMessage(zeltoapp::utf8ToUtf16(text));
+    } catch (const std::exception&) {
+        // A message with a missing or malformed field leaves the handler as an exception.
+    }
+    if (sessionSize() > maximumEntries) {
+        closeSession();
+        openSession();
+    }
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "host/ExamplePlant.hpp"
+
+#include "datadictionary/DataDictionary.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using kdtest::entryNamed;
+
+class DataDictionaryTest : public kdtest::ExamplePlantTest {
+protected:
+    vndd::DDConnection connect(const std::u16string& path, vndiag::util::diagnostics& diagnostics) {
+        return vndd::theVNDDMgr().connectToDD(path, 0, diagnostics);
+    }
+};
+
+struct RecordingHandler : dmr::EventHandler {
+    void beginDictionaryChangeNotification() override { calls.push_back("begin"); }
+    void dictionaryChangeNotification(const dmr::ChangeReport& report) override {
+        calls.push_back("change");
+        reports.push_back(report);
+    }
+    void preEndDictionaryChangeNotification() override { calls.push_back("preEnd"); }
+    void endDictionaryChangeNotification() override { calls.push_back("end"); }
+    std::vector<std::string> calls;
+    std::vector<dmr::ChangeReport> reports;
+};
+
+TEST_F(DataDictionaryTest, ConnectsToOpenFilesByPathOrFileNameOnly) {
+    vndiag::util::diagnostics diagnostics;
+    EXPECT_EQ(connect(u"plant.vndd", diagnostics).dictionary(), plant);
+    auto nested = std::make_shared<kdstore::Dictionary>(u"/work/data/nested.vndd", kdstore::Dictionary::Kind::File);
+    kdstore::Repository::instance().add(nested);
+    EXPECT_EQ(connect(u"nested.vndd", diagnostics).filespec(), u"/work/data/nested.vndd");
+    EXPECT_TRUE(diagnostics.empty());
+
+    for (const auto* path : {u"missing.vndd", u"plant_model.kmdl", u""}) {
+        vndiag::util::diagnostics failed;
+        EXPECT_FALSE(connect(path, failed).isOpen());
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed.at(0).identifier(), "KALDRA:dictionary:CannotOpen");
+    }
+    kdstore::Repository::instance().close(u"plant.vndd");
+    EXPECT_FALSE(connect(u"plant.vndd", diagnostics).isOpen());
+}
+
+TEST_F(DataDictionaryTest, HandlersReceiveEveryChangeInTheFiveSets) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    RecordingHandler handler;
+    connection.addEventHandler(&handler);
+
+    const int exported = entryNamed(*plant, "ExportedGlobal").id;
+    plant->setProperty(exported, "Scope", "Imported", diagnostics);
+    kdstore::Entry added;
+    added.entryClass = "MemorySection";
+    added.properties["DisplayName"] = "SlowRAM";
+    const int addedId = plant->addEntry(added, diagnostics);
+    plant->removeEntry(addedId, diagnostics);
+    plant->setConstraint("Outputs", {"CalibParams"}, diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+
+    ASSERT_EQ(handler.reports.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(handler.calls.begin(), handler.calls.begin() + 4),
+                ::testing::ElementsAre("begin", "change", "preEnd", "end"));
+    const auto entryClass = connection.metamodel(diagnostics).findPackage("DD").findClass("ENTRY");
+    const auto& modified = handler.reports[0].sets[1];
+    ASSERT_EQ(modified.size(), 1u);
+    EXPECT_EQ(modified[0].id, exported);
+    EXPECT_TRUE(modified[0].objectClass.isA(entryClass));
+    EXPECT_EQ(handler.reports[1].sets[0].at(0).id, addedId);
+    EXPECT_EQ(handler.reports[2].sets[2].at(0).id, addedId);
+    const auto& others = handler.reports[3].sets[3];
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_FALSE(others[0].objectClass.isA(entryClass));
+
+    std::string section;
+    connection.getEntrySectionName(exported, section, diagnostics);
+    EXPECT_EQ(section, kdstore::StorageClassesSection);
+    connection.getEntrySectionName(addedId, section, diagnostics);
+    EXPECT_EQ(diagnostics.size(), 1u);
+
+    connection.removeEventHandler(&handler);
+    plant->undo();
+    EXPECT_EQ(handler.reports.size(), 4u);
+}
+
+TEST_F(DataDictionaryTest, ADestroyedHandlerReceivesNothingMore) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    RecordingHandler survivor;
+    connection.addEventHandler(&survivor);
+    {
+        RecordingHandler shortLived;
+        connection.addEventHandler(&shortLived);
+    }
+    plant->setProperty(entryNamed(*plant, "ExportedGlobal").id, "Scope", "Imported", diagnostics);
+    EXPECT_EQ(survivor.reports.size(), 1u);
+}
+
+// A handler that blocks inside a delivery until it is released; what it tells lives outside it.
+struct BlockingHandler : dmr::EventHandler {
+    BlockingHandler(std::promise<void>& entered, std::shared_future<void> release, std::atomic<bool>& finished)
+        : entered(entered), release(std::move(release)), finished(finished) {}
+    void dictionaryChangeNotification(const dmr::ChangeReport&) override {
+        // Nothing of the handler is touched once it may be in destruction.
+        auto& done = finished;
+        auto goOn = release;
+        entered.set_value();
+        goOn.wait();
+        done = true;
+    }
+    std::promise<void>& entered;
+    std::shared_future<void> release;
+    std::atomic<bool>& finished;
+};
+
+TEST_F(DataDictionaryTest, DestroyingAHandlerWaitsForItsDeliveryOnAnotherThread) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::atomic<bool> finished{false};
+    auto handler = std::make_unique<BlockingHandler>(entered, release.get_future().share(), finished);
+    connection.addEventHandler(handler.get());
+    const int exported = entryNamed(*plant, "ExportedGlobal").id;
+    std::thread changer([&] {
+        vndiag::util::diagnostics own;
+        plant->setProperty(exported, "Scope", "Imported", own);
+    });
+    entered.get_future().wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release.set_value();
+    });
+    handler.reset(); // returns only after the delivery has left the handler
+    EXPECT_TRUE(finished);
+    releaser.join();
+    changer.join();
+}
+
+TEST_F(DataDictionaryTest, MetamodelAndHostObjectsOfAConnection) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    const auto metamodel = connection.metamodel(diagnostics);
+    ASSERT_TRUE(metamodel);
+    const auto package = metamodel.findPackage("DD");
+    const auto entry = package.findClass("ENTRY");
+    EXPECT_FALSE(entry.isEmpty());
+    EXPECT_TRUE(package.findClass("LegacyStorageClass").isA(entry));
+    EXPECT_TRUE(metamodel.findPackage("UML").isEmpty());
+
+    EXPECT_FALSE(vndd::DDConnection().metamodel(diagnostics));
+    EXPECT_EQ(diagnostics.size(), 1u);
+
+    auto object = vndd::createDictionaryObject(connection);
+    EXPECT_EQ(object->className(), "Vantix.data.Dictionary");
+    const auto* native = static_cast<vndd::DDConnection*>(
+        object->getNativeObject(kdcos::internal::makeInterned("Vantix.data.Dictionary")));
+    ASSERT_TRUE(native);
+    EXPECT_EQ(*native, connection);
+    object->destroy();
+    EXPECT_TRUE(object->isInvalid());
+
+    EXPECT_TRUE(vndd::createConfigSetObject("Vantix.ConfigSet")->isA("Vantix.ConfigSet"));
+    EXPECT_EQ(vndd::createConfigSetObject("Vantix.ConfigSetDialogController")->className(),
+              "Vantix.ConfigSetDialogController");
+}
+
+} // namespace

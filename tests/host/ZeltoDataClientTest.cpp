@@ -1,0 +1,283 @@
+#include "host/ExamplePlant.hpp"
+
+#include "i18n/MessageCatalog.hpp"
+#include "zeltodictionary/ZeltoDictionary.hpp"
+
+#include <boost/uuid/uuid_io.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using kdtest::entryNamed;
+using ::testing::ElementsAre;
+using zeltodictionary::DataModelConnection;
+using zeltodictionary::DataModelConnectionMap;
+using zeltodictionary::ZeltoDataReference;
+using zeltodictionary::data::Container;
+namespace types = CodeSpecifications;
+
+class ZeltoDataClientTest : public kdtest::ExamplePlantTest {
+protected:
+    zeltodictionary::VnZeltoDataClient& client = zeltodictionary::VnZeltoDataClient::getInstance();
+
+    std::vector<std::string> namesOf(const std::vector<ZeltoDataReference>& references) {
+        std::vector<std::string> names;
+        vndiag::util::diagnostics diagnostics;
+        for (const auto& reference : references)
+            names.push_back(client.getPropertyAsString(reference, "Name", diagnostics));
+        return names;
+    }
+
+    ZeltoDataReference find(const DataModelConnection& connection, int type, const std::string& uuid,
+                            vndiag::util::diagnostics& diagnostics) {
+        ZeltoDataReference reference(plant, 1);
+        client.findEntry(connection, type, kdl::i18n::to_ustring(uuid), reference, diagnostics);
+        return reference;
+    }
+};
+
+TEST_F(ZeltoDataClientTest, ConnectionsOfADictionaryFileAndOfAModel) {
+    vndiag::util::diagnostics diagnostics;
+    DataModelConnectionMap fileConnections;
+    client.getConnectionsForDictionaryPath(u"plant.vndd", fileConnections, diagnostics);
+    ASSERT_EQ(fileConnections.size(), 2u);
+    EXPECT_TRUE(boost::get<vndd::DDConnection>(&fileConnections.at("local")));
+    EXPECT_EQ(client.getConnectionFilePath(fileConnections.at("local"), diagnostics), u"plant.vndd");
+    EXPECT_EQ(client.getConnectionFilePath(fileConnections.at("shared"), diagnostics), u"common.vndd");
+
+    DataModelConnectionMap modelConnections;
+    client.getConnectionsForModel(model, modelConnections, diagnostics);
+    ASSERT_EQ(modelConnections.size(), 2u);
+    EXPECT_EQ(boost::get<Container>(modelConnections.at("local")).dictionary(), model->dictionary());
+    EXPECT_EQ(boost::get<Container>(modelConnections.at("shared")).dictionary(), plant);
+    EXPECT_TRUE(diagnostics.empty());
+
+    DataModelConnectionMap untouched = fileConnections;
+    client.getConnectionsForDictionaryPath(u"missing.vndd", untouched, diagnostics);
+    client.getConnectionsForModel(nullptr, untouched, diagnostics);
+    EXPECT_EQ(untouched.size(), 2u);
+    EXPECT_EQ(diagnostics.size(), 2u);
+    EXPECT_EQ(client.getConnectionFilePath(DataModelConnection(), diagnostics), u"");
+    EXPECT_EQ(diagnostics.size(), 3u);
+}
+
+TEST_F(ZeltoDataClientTest, ListingsFollowConnectionsInKeyOrderThenDictionaryOrder) {
+    vndiag::util::diagnostics diagnostics;
+    DataModelConnectionMap connections;
+    client.getConnectionsForModel(model, connections, diagnostics);
+    std::vector<zeltodictionary::ZeltoDataListing> listing;
+    client.listEntries(connections, {types::StorageClassType, types::LegacyStorageClassType}, listing, diagnostics);
+    std::vector<std::string> rows;
+    for (const auto& row : listing)
+        rows.push_back(row.connectionName + ":" + kdl::i18n::to_string(row.filePath) + ":" + row.context + ":" +
+                       client.getPropertyAsString(row.reference, "Name", diagnostics));
+    EXPECT_THAT(
+        rows,
+        ElementsAre("local:plant_model.kmdl:StorageClass:ModelLocal", "shared:plant.vndd:StorageClass:ExportedGlobal",
+                    "shared:plant.vndd:StorageClass:ImportedExtern", "shared:plant.vndd:StorageClass:GetSetAccess",
+                    "shared:plant.vndd:StorageClass:CalibParams", "shared:plant.vndd:StorageClass:Default",
+                    "shared:plant.vndd:LegacyStorageClass:PlantConst"));
+
+    std::vector<ZeltoDataReference> references;
+    client.getEntriesOfType(connections.at("shared"), types::MemorySectionType, references, diagnostics);
+    EXPECT_THAT(namesOf(references), ElementsAre("FastRAM", "CalibFlash"));
+    client.getEntriesOfType(connections.at("shared"), types::UnknownType, references, diagnostics);
+    EXPECT_TRUE(references.empty());
+    EXPECT_TRUE(diagnostics.empty());
+}
+
+TEST_F(ZeltoDataClientTest, StorageClassesOfAModelElementFollowItsConstraint) {
+    vndiag::util::diagnostics diagnostics;
+    const DataModelConnection local = vndd::DDConnection(plant);
+    std::vector<ZeltoDataReference> references;
+    client.getEntriesForModelElement(local, "Inputs", references, false, diagnostics);
+    EXPECT_THAT(namesOf(references), ElementsAre("ImportedExtern", "ExportedGlobal"));
+    client.getEntriesForModelElement(local, "Outputs", references, true, diagnostics);
+    EXPECT_EQ(references.size(), 6u);
+    client.getEntriesForModelElement(local, "Outputs", references, false, diagnostics);
+    EXPECT_TRUE(references.empty());
+
+    client.setConstraint(local, "Outputs", {"CalibParams"}, diagnostics);
+    client.getEntriesForModelElement(local, "Outputs", references, false, diagnostics);
+    EXPECT_THAT(namesOf(references), ElementsAre("CalibParams"));
+    EXPECT_TRUE(diagnostics.empty());
+}
+
+TEST_F(ZeltoDataClientTest, FindEntryMatchesTheSectionOfTheTypeAndItsLegacyKind) {
+    const DataModelConnection local = Container(plant);
+    const auto storageClasses =
+        zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(kdstore::StorageClassesSection);
+    const auto memorySections =
+        zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(kdstore::MemorySectionsSection);
+    const auto unknown = zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString("");
+    EXPECT_EQ(unknown, types::UnknownType);
+    const std::string exported = entryNamed(*plant, "ExportedGlobal").uuid;
+    const std::string legacy = entryNamed(*plant, "PlantConst").uuid;
+    const struct {
+        int type;
+        std::string uuid;
+        const char* found; // name, or "" for a null reference
+        std::size_t diagnostics;
+    } cases[] = {
+        {storageClasses, exported, "ExportedGlobal", 0},
+        {storageClasses, "3F1C2A6E-7B41-4D0A-9A55-0C6F1E2B8A01", "ExportedGlobal", 0},
+        {storageClasses, legacy, "PlantConst", 0},
+        {memorySections, exported, "", 0},
+        {unknown, exported, "", 0},
+        {storageClasses, "00000000-0000-4000-8000-000000000000", "", 0},
+        {storageClasses, "ExportedGlobal", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uuid + " as type " + std::to_string(c.type));
+        vndiag::util::diagnostics diagnostics;
+        const auto reference = find(local, c.type, c.uuid, diagnostics);
+        EXPECT_EQ(diagnostics.size(), c.diagnostics);
+        if (*c.found)
+            EXPECT_EQ(namesOf({reference}), std::vector<std::string>{c.found});
+        else
+            EXPECT_TRUE(reference.isNull());
+    }
+    vndiag::util::diagnostics diagnostics;
+    EXPECT_TRUE(find(DataModelConnection(), storageClasses, exported, diagnostics).isNull());
+    EXPECT_EQ(diagnostics.size(), 1u);
+}
+
+TEST_F(ZeltoDataClientTest, PropertiesReadAsTheModuleExpects) {
+    vndiag::util::diagnostics diagnostics;
+    const ZeltoDataReference exported(plant, entryNamed(*plant, "ExportedGlobal").id);
+    const ZeltoDataReference builtin(plant, entryNamed(*plant, "Default").id);
+    const ZeltoDataReference legacy(plant, entryNamed(*plant, "PlantConst").id);
+    EXPECT_EQ(client.getEntryType(legacy, diagnostics), "LegacyStorageClass");
+    EXPECT_EQ(client.getPropertyAsString(exported, "Name", diagnostics), "ExportedGlobal");
+    EXPECT_EQ(client.getPropertyAsString(exported, "DataInit", diagnostics), "Static");
+    EXPECT_EQ(client.getPropertyAsString(exported, "isBuiltin", diagnostics), "false");
+    EXPECT_EQ(client.getPropertyAsString(builtin, "isBuiltin", diagnostics), "true");
+    EXPECT_EQ(client.getPropertyAsString(builtin, "DataSource", diagnostics), "Vantix");
+    EXPECT_EQ(client.getPropertyAsString(legacy, "Package", diagnostics), "PlantLegacy");
+    EXPECT_TRUE(diagnostics.empty());
+    EXPECT_EQ(client.getPropertyAsString(exported, "FilePlacementSection", diagnostics), "");
+    EXPECT_EQ(client.getEntryType(ZeltoDataReference(), diagnostics), "");
+    EXPECT_EQ(diagnostics.size(), 2u);
+
+    EXPECT_EQ(boost::any_cast<std::u16string>(exported.getProperty("DisplayName")), u"ExportedGlobal");
+    EXPECT_EQ(boost::uuids::to_string(boost::any_cast<boost::uuids::uuid>(exported.getProperty("UUID"))),
+              "3f1c2a6e-7b41-4d0a-9a55-0c6f1e2b8a01");
+    EXPECT_EQ(boost::any_cast<std::string>(exported.getProperty("Scope")), "Exported");
+    EXPECT_TRUE(exported.getProperty("Colour").empty());
+}
+
+TEST_F(ZeltoDataClientTest, SetPropertyTakesTextsOfItsOwnConnectionAndUndoesThem) {
+    const DataModelConnection local = Container(plant);
+    const ZeltoDataReference exported(plant, entryNamed(*plant, "ExportedGlobal").id);
+    vndiag::util::diagnostics diagnostics;
+    client.setProperty(local, exported, "Name", std::u16string(u"PlantSignals"), diagnostics);
+    client.setProperty(local, exported, "Scope", std::string("Imported"), diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    EXPECT_EQ(kdtest::propertyOf(*plant, "PlantSignals", "Scope"), "Imported");
+
+    const struct {
+        DataModelConnection connection;
+        boost::any value;
+        const char* rejection;
+    } rejected[] = {
+        {local, 7, "KALDRA:zeltodata:InvalidValueType"},
+        {Container(common), std::string("Exported"), "KALDRA:zeltodata:ForeignEntry"},
+        {DataModelConnection(), std::string("Exported"), "KALDRA:zeltodata:NoConnection"},
+        {local, std::string("Everywhere"), "KALDRA:dictionary:InvalidValue"},
+    };
+    for (const auto& c : rejected) {
+        vndiag::util::diagnostics failed;
+        client.setProperty(c.connection, exported, "Scope", c.value, failed);
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed.at(0).identifier(), c.rejection);
+    }
+
+    client.undo(local);
+    EXPECT_EQ(kdtest::propertyOf(*plant, "PlantSignals", "Scope"), "Exported");
+    client.undo(local);
+    client.redo(local);
+    EXPECT_EQ(entryNamed(*plant, "PlantSignals").id, exported.entryId());
+    EXPECT_THROW(client.undo(DataModelConnection()), std::runtime_error);
+    EXPECT_THROW(client.redo(DataModelConnection()), std::runtime_error);
+}
+
+TEST_F(ZeltoDataClientTest, ManagerKeepsListenersAndDropsTheEarliestOfAName) {
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    struct QuietListener : zf::zero::Listener {
+        void detach(const zf::zero::Model&) override {}
+    };
+    auto first = std::make_shared<QuietListener>();
+    auto second = std::make_shared<QuietListener>();
+    std::weak_ptr<QuietListener> firstKept = first, secondKept = second;
+    const vndd::DDConnection connection(plant);
+    manager.addListener(connection, std::shared_ptr<zf::zero::Listener>(first), "GUI_Listener");
+    manager.addListenerByName(u"plant.vndd", std::shared_ptr<zf::zero::Listener>(second), "GUI_Listener");
+    first.reset();
+    second.reset();
+    EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), 2u);
+    manager.removeListener(connection, "GUI_Listener");
+    EXPECT_TRUE(firstKept.expired());
+    EXPECT_FALSE(secondKept.expired());
+    manager.removeListenerByName(u"plant.vndd", "Other_Listener");
+    EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), 1u);
+
+    auto& local = zeltodictionary::VnZeltoDictionaryMgr::getInstance();
+    local.addLocalListener(model, std::make_shared<QuietListener>(), "Local_GUI_Listener", u"");
+    EXPECT_EQ(manager.listenerCount(u"plant_model.kmdl", "Local_GUI_Listener"), 1u);
+    local.removeLocalListener(model, "Local_GUI_Listener");
+    EXPECT_EQ(manager.listenerCount(u"plant_model.kmdl", "Local_GUI_Listener"), 0u);
+}
+
+TEST_F(ZeltoDataClientTest, ManagerAnswersForContainersAndClosedDictionaries) {
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    vndiag::util::diagnostics diagnostics;
+    DataModelConnection container;
+    manager.getContainer(vndd::DDConnection(plant), container, diagnostics);
+    EXPECT_EQ(boost::get<Container>(container).dictionary(), plant);
+    manager.getContainer(vndd::DDConnection(), container, diagnostics);
+    EXPECT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(zeltodictionary::dictionaryOf(container), plant);
+
+    const DataModelConnection connection = vndd::DDConnection(plant);
+    EXPECT_FALSE(manager.queryDictionary(connection, diagnostics));
+    kdstore::Repository::instance().close(u"plant.vndd");
+    EXPECT_TRUE(manager.queryDictionary(connection, diagnostics));
+    EXPECT_TRUE(manager.queryDictionary(Container(plant), diagnostics));
+    manager.releaseDictionary(connection);
+    EXPECT_FALSE(manager.queryDictionary(connection, diagnostics));
+    EXPECT_FALSE(manager.queryDictionary(DataModelConnection(), diagnostics));
+    EXPECT_EQ(diagnostics.size(), 2u);
+}
+
+struct RecordingEventHandler : zeltodictionary::data::VnZeltoDictionaryEventHandler {
+    void closeContainerView(const DataModelConnection& connection) override {
+        closed.push_back(zeltodictionary::dictionaryOf(connection));
+    }
+    void notifyDictionaryParamChangeEvent(VNRootBD* blockDiagram) override { changed.push_back(blockDiagram); }
+    std::vector<std::shared_ptr<kdstore::Dictionary>> closed;
+    std::vector<VNRootBD*> changed;
+};
+
+TEST_F(ZeltoDataClientTest, ManagerDeliversContainerEventsToRegisteredHandlers) {
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    const std::size_t before = manager.eventHandlerCount();
+    RecordingEventHandler handler;
+    zeltodictionary::data::ZeltoDictionaryEventHandler plainHandler;
+    manager.registerEventHandler(&handler);
+    manager.registerEventHandler(&plainHandler);
+    EXPECT_EQ(manager.eventHandlerCount(), before + 2);
+    manager.fireCloseContainerView(Container(plant));
+    manager.fireDictionaryParamChange(model);
+    manager.unregisterEventHandler(&handler);
+    manager.unregisterEventHandler(&plainHandler);
+    manager.fireDictionaryParamChange(model);
+    EXPECT_THAT(handler.closed, ElementsAre(plant));
+    EXPECT_THAT(handler.changed, ElementsAre(model));
+    EXPECT_EQ(manager.eventHandlerCount(), before);
+}
+
+} // namespace

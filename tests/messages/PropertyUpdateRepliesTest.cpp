@@ -1,0 +1,157 @@
+#include "controllers/ClientController.hpp"
+#include "controllers/ErrorManager.hpp"
+#include "controllers/MainController.hpp"
+#include "datadictionary/DictionaryStore.hpp"
+#include "i18n/MessageCatalog.hpp"
+#include "messages/MessageHandler.hpp"
+#include "ovi/Ovi.hpp"
+#include "support/SampleDictionaries.hpp"
+#include "support/TestHost.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zeltoapp {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Field;
+
+constexpr long client = 41;
+const std::string storageTable = "zeltodata_zelto_group_data_dictionary_table";
+const std::string exportedGlobal = "11111111-1111-4111-8111-111111111111";
+const std::string calibration = "11111111-1111-4111-8111-111111111113";
+
+auto published(const std::string& channel, const std::string& text) {
+    return ::testing::AllOf(Field(&kdtest::Published::channel, channel), Field(&kdtest::Published::text, text));
+}
+
+auto success(const std::string& property, const std::string& value) {
+    return published("/zelto/zeltoApp", R"({"clientID":41,"messageID":"setPropertySuccess","property":")" +
+                                             property + R"(","storeHandler":")" + storageTable + R"(","uuid":")" +
+                                             exportedGlobal + R"(","value":")" + value + R"("})");
+}
+
+auto failure(const std::string& text, const std::string& property, const std::string& value) {
+    return published("/zelto/zeltoApp", R"({"clientID":41,"messageID":"setPropertyFailure","msg":")" + text +
+                                             R"(","property":")" + property + R"(","storeHandler":")" +
+                                             storageTable + R"(","uuid":")" + exportedGlobal + R"(","value":")" +
+                                             value + R"("})");
+}
+
+auto tableRefresh() {
+    return published("/prototypeTable/store", R"({"info":{"operation":"appendOnLoad"},"messageID":"dataFromServer",)"
+                                              R"("objectID":"groupTable_tableStore","resetSelection":false})");
+}
+
+auto sortReset() {
+    return published("/zelto/zeltoApp",
+                     R"({"clientID":41,"messageID":"resetSortHeaders","objectID":"groupTable_tableStore"})");
+}
+
+std::string stored(const std::string& uuid, const std::string& property) {
+    auto entry = kdstore::Repository::instance().find(u"plant.vndd")->findByUuid(uuid);
+    auto found = entry->properties.find(property);
+    return found == entry->properties.end() ? "<unset>" : found->second;
+}
+
+// The dictionary's own text for the rejected write, as the reply carries it.
+std::string rejectionText(const std::string& property, const std::string& value) {
+    auto dictionary = kdstore::Repository::instance().find(u"plant.vndd");
+    vndiag::util::diagnostics probe;
+    dictionary->setProperty(dictionary->findByUuid(exportedGlobal)->id, property, value, probe);
+    return probe.empty() ? "<accepted>" : kdl::i18n::to_string(probe.at(0).message());
+}
+
+class PropertyUpdateRepliesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainController::getInstance().openDataDictionaryClient(client, u"plant.vndd");
+        ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(client, {ovi::ObjectRef()});
+    }
+
+    void TearDown() override {
+        ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(client, {});
+        MainController::getInstance().closeClient(client);
+    }
+
+    void send(const std::string& json) {
+        recorder.clear();
+        handler.handleMessage(kdl::i18n::to_ustring(json));
+    }
+
+    void editInInspector(const std::string& uuid, const std::string& property, const std::string& value) {
+        send(R"({"messageID":"updatePropertyFromPI","clientID":41,"data":{"storeHandler":")" + storageTable +
+             R"(","uuid":")" + uuid + R"(","property":")" + property + R"(","value":")" + value +
+             R"(","storeObjectMap":{}}})");
+    }
+
+    std::shared_ptr<ErrorManager> errors() {
+        return MainController::getInstance().getClientController(client)->getErrorManager();
+    }
+
+    kdtest::SampleDictionaries samples;
+    kdtest::PublishRecorder recorder;
+    MessageHandler handler{nullptr};
+};
+
+TEST_F(PropertyUpdateRepliesTest, InspectorRejectionIsRecordedAndALaterAcceptedEditClearsIt) {
+    const std::string text = rejectionText("DisplayName", "1bad");
+
+    editInInspector(exportedGlobal, "Name", "1bad");
+
+    EXPECT_THAT(recorder.messages(), ElementsAre(failure(text, "Name", "1bad"), tableRefresh(), sortReset()));
+    EXPECT_EQ(errors()->getErrorValue(storageTable, exportedGlobal, "Name"), "1bad");
+    EXPECT_EQ(kdl::i18n::to_string(errors()->getErrorMessage(storageTable, exportedGlobal, "Name")), text);
+    EXPECT_EQ(stored(exportedGlobal, "DisplayName"), "ExportedGlobal");
+
+    editInInspector(exportedGlobal, "Name", "Fixed_name");
+
+    EXPECT_THAT(recorder.messages(), ElementsAre(success("Name", "Fixed_name"), tableRefresh(), sortReset()));
+    EXPECT_FALSE(errors()->hasError(storageTable, exportedGlobal, "Name"));
+    EXPECT_EQ(stored(exportedGlobal, "DisplayName"), "Fixed_name");
+}
+
+TEST_F(PropertyUpdateRepliesTest, RowRejectionOfTheFirstPropertyReportsBothThenRecordsEachWithItsRefresh) {
+    const std::string text = rejectionText("Scope", "Global");
+    const std::string row = R"({"messageID":"updateRow","clientID":41,"data":{"storeHandler":")" + storageTable +
+                            R"(","name":"ExportedGlobal","uuid":")" + exportedGlobal + R"(","storeIndex":0,)";
+
+    send(row + R"("properties":[{"property":"Scope","value":"Global"},)"
+               R"({"property":"Description","value":"kept"}]}})");
+
+    EXPECT_THAT(recorder.messages(),
+                ElementsAre(failure(text, "Scope", "Global"), failure(text, "Description", "kept"), tableRefresh(),
+                            sortReset(), tableRefresh(), sortReset()));
+    EXPECT_EQ(errors()->getErrorValue(storageTable, exportedGlobal, "Scope"), "Global");
+    EXPECT_EQ(errors()->getErrorValue(storageTable, exportedGlobal, "Description"), "kept");
+    EXPECT_EQ(stored(exportedGlobal, "Description"), "");
+
+    send(row + R"("properties":[{"property":"Scope","value":"Imported"},)"
+               R"({"property":"Description","value":"written"}]}})");
+
+    EXPECT_THAT(recorder.messages(),
+                ElementsAre(success("Scope", "Imported"), success("Description", "written"), tableRefresh(),
+                            sortReset(), tableRefresh(), sortReset()));
+    EXPECT_TRUE(errors()->getErrorsFor(exportedGlobal).empty());
+    EXPECT_EQ(stored(exportedGlobal, "Scope"), "Imported");
+    EXPECT_EQ(stored(exportedGlobal, "Description"), "written");
+}
+
+TEST_F(PropertyUpdateRepliesTest, ARejectedNameThatBecameValidDoesNotOverwriteTheNameTheUserSetSince) {
+    editInInspector(exportedGlobal, "Name", "Calibration");
+    ASSERT_TRUE(errors()->hasError(storageTable, exportedGlobal, "Name"));
+    // The name that was taken becomes free.
+    editInInspector(calibration, "Name", "Calibration_old");
+
+    editInInspector(exportedGlobal, "Name", "Chosen_name");
+
+    EXPECT_THAT(recorder.messages(), ElementsAre(success("Name", "Chosen_name"), tableRefresh(), sortReset()));
+    EXPECT_EQ(stored(exportedGlobal, "DisplayName"), "Chosen_name");
+    EXPECT_FALSE(errors()->hasError(storageTable, exportedGlobal, "Name"));
+}
+
+} // namespace
+} // namespace zeltoapp
