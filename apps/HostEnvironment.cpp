@@ -31,7 +31,8 @@ void createHostSingletons() {
 } // namespace
 
 HostEnvironment::HostEnvironment(EventPrinter& printer) {
-    if (const char* folder = std::getenv("KALDRA_CATALOG_PATH")) kdl::i18n::MessageCatalog::set_catalog_directory(folder);
+    if (const char* folder = std::getenv("KALDRA_CATALOG_PATH"))
+        kdl::i18n::MessageCatalog::set_catalog_directory(folder);
     cmddistributor::CmdDistributor::start();
     kdhost::installDefaultHostFunctions();
     createHostSingletons();

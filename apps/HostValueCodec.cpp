@@ -69,8 +69,8 @@ matrix::unique_array HostValueCodec::decodeTagged(const Poco::JSON::Object& valu
     const Poco::Dynamic::Var content = value.begin()->second;
 
     if (key == "int64") {
-        // Host arrays have no integer class: the value travels as a double scalar until the
-        // call hands it to an input declared "int64 scalar" as the integer itself.
+        // Host arrays have no integer class: the class system turns the double scalar into the
+        // integer itself for an input declared "int64 scalar".
         if (!content.isInteger()) throw SessionLineError("\"int64\" takes an integer, not " + describe(content));
         return own(kdxCreateDoubleScalar(static_cast<double>(content.convert<Poco::Int64>())));
     }

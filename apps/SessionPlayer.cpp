@@ -1,9 +1,8 @@
 #include "SessionPlayer.hpp"
 
-#include "CallInputs.hpp"
 #include "SessionFields.hpp"
 
-#include "datadictionary/DataDictionary.hpp"
+#include "datadictionary/DictionaryStore.hpp"
 #include "diagnostics/Diagnostics.hpp"
 #include "features/VnFeature.hpp"
 #include "i18n/MessageCatalog.hpp"
@@ -32,9 +31,10 @@ bool isSkipped(const std::string& text) {
     return first == std::string::npos || text[first] == '#';
 }
 
-std::vector<std::string> declaredInputs(const kdcos::COSMethodInfo& method) {
-    const kdcos::COSMethodSignature* signature = method.getSignature();
-    return signature ? signature->inputs() : std::vector<std::string>();
+std::vector<const kdxArray*> pointersTo(const std::vector<matrix::unique_array>& arrays) {
+    std::vector<const kdxArray*> pointers;
+    for (const auto& array : arrays) pointers.push_back(array.get());
+    return pointers;
 }
 
 void destroyObjects(const kdxArray* array) {
@@ -160,18 +160,17 @@ void SessionPlayer::call(const Poco::JSON::Object& action) {
     const std::string name = requiredString(action, "function");
     const int outputs = optionalInteger(action, "outputs", 0);
     if (outputs < 0) throw SessionLineError("field \"outputs\" must not be negative");
-    auto values = codec_.decodeAll(*optionalArray(action, "args"));
+    const auto inputs = codec_.decodeAll(*optionalArray(action, "args"));
     kdcos::COSPackage& functions = package();
     const kdcos::COSMethodInfo* function = functions.findFunction(name);
     if (!function) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
     // The functions read every input that their signature declares.
-    const auto declared = declaredInputs(*function);
-    if (values.size() < declared.size())
-        throw SessionLineError(name + " takes " + std::to_string(declared.size()) + " inputs");
-    const CallInputs inputs(std::move(values), declared);
+    const auto* signature = function->getSignature();
+    const std::size_t declared = signature ? signature->inputs().size() : 0;
+    if (inputs.size() < declared) throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
 
     std::vector<matrix::unique_array> results;
-    for (kdxArray* result : functions.callFunction(name, outputs, inputs.slots())) results.emplace_back(result);
+    for (kdxArray* result : functions.callFunction(name, outputs, pointersTo(inputs))) results.emplace_back(result);
     for (const auto& result : results) printer_.result(HostValueCodec::encode(result.get()));
 }
 
@@ -179,15 +178,11 @@ void SessionPlayer::construct(const Poco::JSON::Object& action) {
     const std::string className = requiredString(action, "class");
     const std::string name = requiredString(action, "as");
     if (objects_.count(name)) throw SessionLineError("an object is already kept as \"" + name + "\"");
-    auto values = codec_.decodeAll(*optionalArray(action, "args"));
+    const auto inputs = codec_.decodeAll(*optionalArray(action, "args"));
     kdcos::COSClass* theClass = package().findClass(className);
     if (!theClass) throw SessionLineError(std::string(PackageName) + " has no class \"" + className + "\"");
-    std::vector<std::string> declared;
-    for (const kdcos::COSMethodInfo* method : theClass->methods())
-        if (method->getName() && *theClass->getName() == method->getName()) declared = declaredInputs(*method);
-    CallInputs inputs(std::move(values), declared);
-    auto slots = inputs.slots();
-    objects_[name] = matrix::unique_array(theClass->construct(static_cast<int>(slots.size()), slots.data()));
+    auto pointers = pointersTo(inputs);
+    objects_[name] = matrix::unique_array(theClass->construct(static_cast<int>(pointers.size()), pointers.data()));
 }
 
 void SessionPlayer::destroy(const Poco::JSON::Object& action) {
@@ -227,7 +222,8 @@ void SessionPlayer::hostFunction(const Poco::JSON::Object& action) {
 }
 
 void SessionPlayer::message(const Poco::JSON::Object& action) {
-    if (action.has("json") == action.has("text")) throw SessionLineError("message takes exactly one of \"json\" and \"text\"");
+    if (action.has("json") == action.has("text"))
+        throw SessionLineError("message takes exactly one of \"json\" and \"text\"");
     std::string text;
     if (action.has("json")) {
         std::ostringstream compact;
@@ -264,9 +260,13 @@ void SessionPlayer::setProperty(const Poco::JSON::Object& action) {
     throw SessionLineError("no entry \"" + entryName + "\" in \"" + requiredString(action, "dictionary") + "\"");
 }
 
-void SessionPlayer::undo(const Poco::JSON::Object& action) { dictionaryAt(requiredString(action, "dictionary"))->undo(); }
+void SessionPlayer::undo(const Poco::JSON::Object& action) {
+    dictionaryAt(requiredString(action, "dictionary"))->undo();
+}
 
-void SessionPlayer::redo(const Poco::JSON::Object& action) { dictionaryAt(requiredString(action, "dictionary"))->redo(); }
+void SessionPlayer::redo(const Poco::JSON::Object& action) {
+    dictionaryAt(requiredString(action, "dictionary"))->redo();
+}
 
 kdcos::COSPackage& SessionPlayer::package() const {
     kdcos::COSPackage* found = kdcos::COSPackage::getPackage(kdcos::internal::makeInterned(PackageName));
@@ -276,10 +276,10 @@ kdcos::COSPackage& SessionPlayer::package() const {
 
 std::shared_ptr<kdstore::Dictionary> SessionPlayer::dictionaryAt(const std::string& path) const {
     const std::u16string text = kdl::i18n::to_ustring(path);
-    if (auto dictionary = kdstore::Repository::instance().find(text)) return dictionary;
-    auto diagnostics = vndiag::util::diagnostics::getEmptyInstance();
-    if (auto dictionary = vndd::theVNDDMgr().connectToDD(text, 0, diagnostics).dictionary()) return dictionary;
-    throw SessionLineError("no open dictionary \"" + path + "\"");
+    auto& repository = kdstore::Repository::instance();
+    if (auto dictionary = repository.find(text)) return dictionary;
+    if (auto dictionary = repository.resolve(text)) return dictionary;
+    throw SessionLineError("no dictionary \"" + path + "\"");
 }
 
 void SessionPlayer::replaceHostFunction(const std::string& name, kdvm::HostFunction function) {

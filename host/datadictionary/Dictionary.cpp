@@ -90,7 +90,8 @@ vndiag::Exception readOnlyEntry(const Entry& entry) {
 void fillDefaults(Entry& entry) {
     if (const auto* schema = PropertySchema::forClass(entry.entryClass)) {
         if (entry.section.empty()) entry.section = schema->section();
-        for (const auto& spec : schema->properties()) entry.properties.emplace(spec.name, spec.defaultValue);
+        for (const auto& definition : schema->properties())
+            entry.properties.emplace(definition.name, definition.defaultValue);
     }
 }
 
@@ -117,7 +118,7 @@ boost::optional<std::string> Entry::property(const std::string& name) const {
     auto it = properties.find(stored);
     if (it != properties.end()) return it->second;
     if (schema)
-        if (const auto* spec = schema->find(stored)) return spec->defaultValue;
+        if (const auto* definition = schema->find(stored)) return definition->defaultValue;
     return boost::none;
 }
 
@@ -220,16 +221,16 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
         return;
     }
     const auto* schema = PropertySchema::forClass(current->entryClass);
-    const PropertySpec* spec = schema ? schema->find(property) : nullptr;
-    if (!spec) {
+    const PropertyDefinition* definition = schema ? schema->find(property) : nullptr;
+    if (!definition) {
         diagnostics.add(unknownProperty(current->entryClass, property));
         return;
     }
     // Linked dictionaries are read before this one is locked, so that two dictionaries that link
     // to each other never wait for each other.
     const auto memorySections =
-        spec->kind == ValueKind::MemorySectionRef ? memorySectionNames() : std::vector<std::string>();
-    if (auto objection = checkPropertyValue(*spec, current->entryClass, value, memorySections)) {
+        definition->kind == ValueKind::MemorySectionRef ? memorySectionNames() : std::vector<std::string>();
+    if (auto objection = checkPropertyValue(*definition, current->entryClass, value, memorySections)) {
         diagnostics.add(*objection);
         return;
     }
@@ -242,17 +243,17 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
             diagnostics.add(diagnostic("KALDRA:dictionary:UnknownEntry", "The entry was removed meanwhile."));
             return;
         }
-        if (spec->kind == ValueKind::Name && impl_->nameTaken(it->section, value, entryId)) {
+        if (definition->kind == ValueKind::Name && impl_->nameTaken(it->section, value, entryId)) {
             diagnostics.add(duplicateName(it->entryClass, value));
             return;
         }
-        const auto stored = it->properties.find(spec->name);
-        const std::string old = stored == it->properties.end() ? spec->defaultValue : stored->second;
+        const auto stored = it->properties.find(definition->name);
+        const std::string old = stored == it->properties.end() ? definition->defaultValue : stored->second;
         if (old == value) return;
         impl_->recordStep();
         const State& before = impl_->undoSteps.back();
-        it->properties[spec->name] = value;
-        if (spec->kind == ValueKind::Name) {
+        it->properties[definition->name] = value;
+        if (definition->kind == ValueKind::Name) {
             // References by name follow a rename.
             if (it->section == StorageClassesSection) {
                 for (auto& constraint : impl_->state.constraints)
@@ -261,9 +262,9 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
                 for (auto& other : impl_->state.entries) {
                     const auto* otherSchema = PropertySchema::forClass(other.entryClass);
                     if (!otherSchema || other.builtin || other.isLegacy()) continue;
-                    for (const auto& otherSpec : otherSchema->properties()) {
-                        auto ref = other.properties.find(otherSpec.name);
-                        if (otherSpec.kind == ValueKind::MemorySectionRef && ref != other.properties.end() &&
+                    for (const auto& otherDefinition : otherSchema->properties()) {
+                        auto ref = other.properties.find(otherDefinition.name);
+                        if (otherDefinition.kind == ValueKind::MemorySectionRef && ref != other.properties.end() &&
                             ref->second == old)
                             ref->second = value;
                     }
@@ -328,14 +329,14 @@ std::vector<int> Dictionary::addEntries(std::vector<Entry> entries, vndiag::util
                 normalized.properties[property.first] = property.second;
                 continue;
             }
-            const auto* spec = schema->find(property.first);
-            if (!spec) {
+            const auto* definition = schema->find(property.first);
+            if (!definition) {
                 diagnostics.add(unknownProperty(entry.entryClass, property.first));
                 continue;
             }
-            if (auto objection = checkPropertyValue(*spec, entry.entryClass, property.second, memorySections))
+            if (auto objection = checkPropertyValue(*definition, entry.entryClass, property.second, memorySections))
                 diagnostics.add(*objection);
-            normalized.properties[spec->name] = property.second;
+            normalized.properties[definition->name] = property.second;
         }
         if (normalized.properties.find("DisplayName") == normalized.properties.end())
             diagnostics.add(diagnostic("KALDRA:dictionary:InvalidName",

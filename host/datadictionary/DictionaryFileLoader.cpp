@@ -98,9 +98,9 @@ Entry parseEntry(const Object::Ptr& object, const std::string& where) {
             entry.properties[property.first] = value;
             continue;
         }
-        const auto* spec = schema->find(property.first);
-        if (!spec) fail(at, "a " + entry.entryClass + " has no such property");
-        entry.properties[spec->name] = value;
+        const auto* definition = schema->find(property.first);
+        if (!definition) fail(at, "a " + entry.entryClass + " has no such property");
+        entry.properties[definition->name] = value;
     }
     if (entry.name().empty()) fail(where, "missing \"DisplayName\"");
     return entry;
@@ -186,9 +186,9 @@ void checkEntries(const StagedDictionary& staged, const std::vector<std::string>
             fail(where, "the name \"" + entry.name() + "\" is used twice in " + entry.section);
         const auto* schema = PropertySchema::forClass(entry.entryClass);
         for (const auto& property : entry.properties) {
-            const auto* spec = schema->find(property.first);
-            if (!spec) continue;
-            if (auto objection = checkPropertyValue(*spec, entry.entryClass, property.second, memorySections))
+            const auto* definition = schema->find(property.first);
+            if (!definition) continue;
+            if (auto objection = checkPropertyValue(*definition, entry.entryClass, property.second, memorySections))
                 fail(where + ".properties." + property.first, objection->what());
         }
     }

@@ -19,15 +19,18 @@ const std::vector<std::string> kCKeywords = {
     "restrict", "return", "short",    "signed", "sizeof", "static",   "struct",    "switch", "typedef", "union",
     "unsigned", "void",   "volatile", "while",  "_Bool",  "_Complex", "_Imaginary"};
 
-PropertySpec name() { return {"DisplayName", ValueKind::Name, "", {}}; }
-PropertySpec text(const std::string& property) { return {property, ValueKind::Text, "", {}}; }
-PropertySpec flag(const std::string& property) { return {property, ValueKind::Flag, "false", {}}; }
-PropertySpec memorySection(const std::string& property) { return {property, ValueKind::MemorySectionRef, "", {}}; }
-PropertySpec choice(const std::string& property, std::vector<std::string> choices) {
+PropertyDefinition name() { return {"DisplayName", ValueKind::Name, "", {}}; }
+PropertyDefinition text(const std::string& property) { return {property, ValueKind::Text, "", {}}; }
+PropertyDefinition flag(const std::string& property) { return {property, ValueKind::Flag, "false", {}}; }
+PropertyDefinition memorySection(const std::string& property) {
+    return {property, ValueKind::MemorySectionRef, "", {}};
+}
+PropertyDefinition choice(const std::string& property, std::vector<std::string> choices) {
     std::string first = choices.front();
     return {property, ValueKind::Choice, first, std::move(choices)};
 }
-PropertySpec choice(const std::string& property, std::vector<std::string> choices, const std::string& defaultValue) {
+PropertyDefinition choice(const std::string& property, std::vector<std::string> choices,
+                          const std::string& defaultValue) {
     return {property, ValueKind::Choice, defaultValue, std::move(choices)};
 }
 
@@ -40,7 +43,7 @@ const std::vector<std::string> kAccessMode = {"Value", "Pointer"};
 const std::vector<std::string> kAccessInterface = {"None", "Implicit", "Explicit"};
 const std::vector<std::string> kAllowedAccess = {"ReadWrite", "ReadOnly", "WriteOnly"};
 
-std::vector<PropertySpec> storageClassProperties() {
+std::vector<PropertyDefinition> storageClassProperties() {
     return {name(),
             text("Description"),
             choice("DataAccess", {"Direct", "Function", "Macro", "Pointer"}),
@@ -78,7 +81,7 @@ std::vector<PropertySpec> storageClassProperties() {
             flag("AccessibleBySignals")};
 }
 
-std::vector<PropertySpec> legacyStorageClassProperties() {
+std::vector<PropertyDefinition> legacyStorageClassProperties() {
     return {name(),
             text("Description"),
             choice("StorageClass_Packaging", kPackaging),
@@ -92,7 +95,7 @@ std::vector<PropertySpec> legacyStorageClassProperties() {
             text("CSCAttributesSchema")};
 }
 
-std::vector<PropertySpec> memorySectionProperties() {
+std::vector<PropertyDefinition> memorySectionProperties() {
     return {name(),
             text("Description"),
             text("Comment"),
@@ -104,7 +107,7 @@ std::vector<PropertySpec> memorySectionProperties() {
             text("Qualifier")};
 }
 
-std::vector<PropertySpec> functionClassProperties() {
+std::vector<PropertyDefinition> functionClassProperties() {
     return {name(),
             text("Description"),
             text("FunctionName"),
@@ -113,11 +116,11 @@ std::vector<PropertySpec> functionClassProperties() {
             text("DefinitionFile")};
 }
 
-std::vector<PropertySpec> runtimeEnvironmentProperties() {
+std::vector<PropertyDefinition> runtimeEnvironmentProperties() {
     return {name(), text("Description"), text("HeaderFileName"), text("SourceFileName")};
 }
 
-std::vector<PropertySpec> accessMethodProperties() {
+std::vector<PropertyDefinition> accessMethodProperties() {
     return {name(),
             text("Description"),
             choice("AccessInterface", kAccessInterface),
@@ -137,7 +140,7 @@ const std::map<std::string, PropertySchema>& schemas() {
             {"Name", "DisplayName"}, {"HeaderFile", "HeaderFileName"}, {"SourceFile", "SourceFileName"}};
         std::map<std::string, PropertySchema> map;
         auto define = [&map](const std::string& entryClass, const char* section, bool legacy,
-                             std::vector<PropertySpec> properties, const Aliases& aliases) {
+                             std::vector<PropertyDefinition> properties, const Aliases& aliases) {
             map.emplace(entryClass, PropertySchema(entryClass, section, legacy, std::move(properties), aliases));
         };
         define("StorageClass", StorageClassesSection, false, storageClassProperties(), nameAlias);
@@ -173,7 +176,7 @@ bool isOriginProperty(const std::string& property) {
 }
 
 PropertySchema::PropertySchema(std::string entryClass, std::string section, bool legacy,
-                               std::vector<PropertySpec> properties,
+                               std::vector<PropertyDefinition> properties,
                                std::vector<std::pair<std::string, std::string>> aliases)
     : entryClass_(std::move(entryClass)), section_(std::move(section)), legacy_(legacy),
       properties_(std::move(properties)), aliases_(std::move(aliases)) {}
@@ -196,10 +199,10 @@ std::string PropertySchema::canonicalName(const std::string& property) const {
     return property;
 }
 
-const PropertySpec* PropertySchema::find(const std::string& property) const {
+const PropertyDefinition* PropertySchema::find(const std::string& property) const {
     const std::string stored = canonicalName(property);
-    for (const auto& spec : properties_)
-        if (spec.name == stored) return &spec;
+    for (const auto& definition : properties_)
+        if (definition.name == stored) return &definition;
     return nullptr;
 }
 
@@ -213,10 +216,10 @@ bool isValidIdentifier(const std::string& text) {
     return std::find(kCKeywords.begin(), kCKeywords.end(), text) == kCKeywords.end();
 }
 
-boost::optional<vndiag::Exception> checkPropertyValue(const PropertySpec& spec, const std::string& entryClass,
-                                                      const std::string& value,
+boost::optional<vndiag::Exception> checkPropertyValue(const PropertyDefinition& definition,
+                                                      const std::string& entryClass, const std::string& value,
                                                       const std::vector<std::string>& memorySections) {
-    switch (spec.kind) {
+    switch (definition.kind) {
     case ValueKind::Name:
         if (isValidIdentifier(value)) return boost::none;
         return diagnostic("KALDRA:dictionary:InvalidName",
@@ -226,13 +229,15 @@ boost::optional<vndiag::Exception> checkPropertyValue(const PropertySpec& spec, 
     case ValueKind::Text:
         return boost::none;
     case ValueKind::Choice:
-        if (std::find(spec.choices.begin(), spec.choices.end(), value) != spec.choices.end()) return boost::none;
-        return diagnostic("KALDRA:dictionary:InvalidValue", "'" + value + "' is not a valid value of " + spec.name +
-                                                                ": choose one of " + joined(spec.choices) + ".");
+        if (std::find(definition.choices.begin(), definition.choices.end(), value) != definition.choices.end())
+            return boost::none;
+        return diagnostic("KALDRA:dictionary:InvalidValue", "'" + value + "' is not a valid value of " +
+                                                                definition.name + ": choose one of " +
+                                                                joined(definition.choices) + ".");
     case ValueKind::Flag:
         if (isFlagValue(value)) return boost::none;
         return diagnostic("KALDRA:dictionary:InvalidValue",
-                          "'" + value + "' is not a valid value of " + spec.name + ": use true or false.");
+                          "'" + value + "' is not a valid value of " + definition.name + ": use true or false.");
     case ValueKind::MemorySectionRef:
         if (value.empty() || value == "None" ||
             std::find(memorySections.begin(), memorySections.end(), value) != memorySections.end())

@@ -19,7 +19,7 @@ enum class ValueKind {
     MemorySectionRef // empty, "None" or the name of a memory section of the dictionary or a linked one
 };
 
-struct KDHOST_API PropertySpec {
+struct KDHOST_API PropertyDefinition {
     std::string name;
     ValueKind kind;
     std::string defaultValue;
@@ -43,20 +43,20 @@ public:
     const std::string& entryClass() const { return entryClass_; }
     const std::string& section() const { return section_; }
     bool isLegacy() const { return legacy_; }
-    const std::vector<PropertySpec>& properties() const { return properties_; }
+    const std::vector<PropertyDefinition>& properties() const { return properties_; }
     // The property after alias resolution ("Name" is "DisplayName"), or null.
-    const PropertySpec* find(const std::string& property) const;
+    const PropertyDefinition* find(const std::string& property) const;
     // The stored name of a property: aliases resolved, other names unchanged.
     std::string canonicalName(const std::string& property) const;
 
-    PropertySchema(std::string entryClass, std::string section, bool legacy, std::vector<PropertySpec> properties,
+    PropertySchema(std::string entryClass, std::string section, bool legacy, std::vector<PropertyDefinition> properties,
                    std::vector<std::pair<std::string, std::string>> aliases);
 
 private:
     std::string entryClass_;
     std::string section_;
     bool legacy_;
-    std::vector<PropertySpec> properties_;
+    std::vector<PropertyDefinition> properties_;
     std::vector<std::pair<std::string, std::string>> aliases_;
 };
 
@@ -64,7 +64,7 @@ private:
 KDHOST_API bool isValidIdentifier(const std::string& text);
 
 // The objection to a value of a property, or none; whether a name is unique is not checked here.
-KDHOST_API boost::optional<vndiag::Exception> checkPropertyValue(const PropertySpec& spec,
+KDHOST_API boost::optional<vndiag::Exception> checkPropertyValue(const PropertyDefinition& definition,
                                                                  const std::string& entryClass,
                                                                  const std::string& value,
                                                                  const std::vector<std::string>& memorySections);

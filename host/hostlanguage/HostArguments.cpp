@@ -43,16 +43,18 @@ std::shared_ptr<kdstore::Dictionary> HostArguments::dictionary(std::size_t index
         handle = *number;
     } else if (const auto* whole = boost::get<std::int64_t>(&arg)) {
         handle = static_cast<double>(*whole);
-    } else {
+    } else if (boost::get<std::string>(&arg) || boost::get<std::u16string>(&arg)) {
         const std::string source = text(index);
         if (auto dictionary = kdstore::Repository::instance().resolve(kdl::i18n::to_ustring(source))) return dictionary;
         failHostFunction("KALDRA:zeltodata:UnknownDictionary", "The data dictionary '" + source + "' is not open.");
+    } else {
+        invalid(index, "a dictionary name or a model handle");
     }
     if (auto* model = vnBlockDiagramSet::handleToBlockDiagram(handle))
         if (model->dictionary()) return model->dictionary();
-    std::ostringstream text;
-    text << "No model is loaded with the handle " << handle << ".";
-    failHostFunction("KALDRA:zeltodata:UnknownModel", text.str());
+    std::ostringstream message;
+    message << "No model is loaded with the handle " << handle << ".";
+    failHostFunction("KALDRA:zeltodata:UnknownModel", message.str());
 }
 
 } // namespace kdhost

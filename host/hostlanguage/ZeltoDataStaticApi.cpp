@@ -103,9 +103,9 @@ void addCopies(kdstore::Dictionary& dictionary, std::vector<kdstore::Entry> copi
         names.insert(name);
         copy.properties["DisplayName"] = name;
         if (const auto* schema = kdstore::PropertySchema::forClass(copy.entryClass))
-            for (const auto& spec : schema->properties()) {
-                auto value = copy.properties.find(spec.name);
-                if (spec.kind == kdstore::ValueKind::MemorySectionRef && value != copy.properties.end() &&
+            for (const auto& definition : schema->properties()) {
+                auto value = copy.properties.find(definition.name);
+                if (definition.kind == kdstore::ValueKind::MemorySectionRef && value != copy.properties.end() &&
                     value->second != "None" &&
                     std::find(memorySections.begin(), memorySections.end(), value->second) == memorySections.end())
                     value->second.clear();

@@ -1,5 +1,6 @@
 #include "controllers/ClientController.hpp"
 
+#include "controllers/EntryPropertyUpdates.hpp"
 #include "module/CommandRequests.hpp"
 
 #include <iostream>
@@ -45,6 +46,43 @@ std::u16string ClientController::firstConnectionFilePath(const DataModelConnecti
 DataModelConnection ClientController::localConnection(const DataModelConnectionMap& connections) {
     auto local = connections.find("local");
     return local != connections.end() ? local->second : DataModelConnection();
+}
+
+namespace {
+bool requestConnectionsForEdit(const std::function<DataModelConnectionMap()>& requestConnections,
+                               DataModelConnectionMap& connections, vndiag::util::diagnostics& diagnostics) {
+    try {
+        connections = requestConnections();
+        return true;
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportHandOffFailure(failure, diagnostics);
+        return false;
+    }
+}
+} // namespace
+
+void ClientController::setPropertiesInLocal(const ConnectionsRequest& requestConnections, const long& clientID,
+                                            const std::string& tableName, int rowIndex,
+                                            const std::string& entryName, const std::string& entryUUID,
+                                            const PropertyUpdateList& updates,
+                                            vndiag::util::diagnostics& diagnostics) {
+    DataModelConnectionMap connections;
+    if (!requestConnectionsForEdit(requestConnections, connections, diagnostics)) return;
+    auto local = connections.find("local");
+    if (local == connections.end()) return;
+    setPropertiesForEntryInDD(clientID, tableName, rowIndex, entryName, entryUUID, updates, local->second,
+                              diagnostics);
+}
+
+void ClientController::setPropertiesByUUIDInLocal(const ConnectionsRequest& requestConnections, const long& clientID,
+                                                  const std::string& tableName, const std::string& entryUUID,
+                                                  const PropertyUpdateList& updates,
+                                                  vndiag::util::diagnostics& diagnostics) {
+    DataModelConnectionMap connections;
+    if (!requestConnectionsForEdit(requestConnections, connections, diagnostics)) return;
+    auto local = connections.find("local");
+    if (local == connections.end()) return;
+    setPropertiesForEntryByUUIDInDD(clientID, tableName, entryUUID, updates, local->second, diagnostics);
 }
 
 void ClientController::undoOrRedoLocal(const std::function<DataModelConnectionMap()>& connections, bool redo,

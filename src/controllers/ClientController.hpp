@@ -73,6 +73,16 @@ protected:
                                 bool skipWithoutLocal);
     // The connection "local", or an empty data-dictionary connection when there is none.
     static DataModelConnection localConnection(const DataModelConnectionMap& connections);
+    // The two property edits on the connection "local"; nothing without one. A failed request
+    // for the connections is a failure of the edit.
+    using ConnectionsRequest = std::function<DataModelConnectionMap()>;
+    static void setPropertiesInLocal(const ConnectionsRequest& requestConnections, const long& clientID,
+                                     const std::string& tableName, int rowIndex, const std::string& entryName,
+                                     const std::string& entryUUID, const PropertyUpdateList& updates,
+                                     vndiag::util::diagnostics& diagnostics);
+    static void setPropertiesByUUIDInLocal(const ConnectionsRequest& requestConnections, const long& clientID,
+                                           const std::string& tableName, const std::string& entryUUID,
+                                           const PropertyUpdateList& updates, vndiag::util::diagnostics& diagnostics);
 
 private:
     std::shared_ptr<ErrorManager> errorManager;

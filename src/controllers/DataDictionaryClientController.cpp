@@ -1,6 +1,5 @@
 #include "controllers/DataDictionaryClientController.hpp"
 
-#include "controllers/EntryPropertyUpdates.hpp"
 #include "controllers/MainController.hpp"
 #include "kdcos/ZF0Listener.hpp"
 #include "module/CommandRequests.hpp"
@@ -38,16 +37,20 @@ DataDictionaryClientController::~DataDictionaryClientController() {
     }
 }
 
+DataModelConnectionMap DataDictionaryClientController::requestDataModelConnections() const {
+    return runOnCommandThread<DataModelConnectionMap>(requester::ClientController, [this]() {
+        DataModelConnectionMap connections;
+        if (!MainController::getInstance().getClientController(clientID)) return connections;
+        vndiag::util::diagnostics diagnostics;
+        zeltodictionary::VnZeltoDataClient::getInstance().getConnectionsForDictionaryPath(ddFilePath, connections,
+                                                                                         diagnostics);
+        return connections;
+    });
+}
+
 DataModelConnectionMap DataDictionaryClientController::getDataModelConnections() const {
     try {
-        return runOnCommandThread<DataModelConnectionMap>(requester::ClientController, [this]() {
-            DataModelConnectionMap connections;
-            if (!MainController::getInstance().getClientController(clientID)) return connections;
-            vndiag::util::diagnostics diagnostics;
-            zeltodictionary::VnZeltoDataClient::getInstance().getConnectionsForDictionaryPath(ddFilePath, connections,
-                                                                                             diagnostics);
-            return connections;
-        });
+        return requestDataModelConnections();
     } catch (const cmddistributor::RuntimeException& failure) {
         reportRequestFailure(failure);
         return {};
@@ -71,11 +74,8 @@ void DataDictionaryClientController::setPropertiesForEntry(const long& clientID,
                                                            const std::string& entryUUID,
                                                            const PropertyUpdateList& updates,
                                                            vndiag::util::diagnostics& diagnostics) {
-    DataModelConnectionMap connections = getDataModelConnections();
-    auto local = connections.find("local");
-    if (local == connections.end()) return;
-    setPropertiesForEntryInDD(clientID, tableName, rowIndex, entryName, entryUUID, updates, local->second,
-                              diagnostics);
+    setPropertiesInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, rowIndex, entryName, entryUUID, updates,
+                         diagnostics);
 }
 
 void DataDictionaryClientController::setPropertiesForEntryByUUID(const long& clientID, const std::string& tableName,
@@ -83,10 +83,7 @@ void DataDictionaryClientController::setPropertiesForEntryByUUID(const long& cli
                                                                  const StoreObjectMap&,
                                                                  const PropertyUpdateList& updates,
                                                                  vndiag::util::diagnostics& diagnostics) {
-    DataModelConnectionMap connections = getDataModelConnections();
-    auto local = connections.find("local");
-    if (local == connections.end()) return;
-    setPropertiesForEntryByUUIDInDD(clientID, tableName, entryUUID, updates, local->second, diagnostics);
+    setPropertiesByUUIDInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, entryUUID, updates, diagnostics);
 }
 
 } // namespace zeltoapp

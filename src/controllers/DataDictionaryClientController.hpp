@@ -14,6 +14,7 @@ public:
     DataDictionaryClientController(const std::u16string& dictionary, const long& clientID);
     ~DataDictionaryClientController() override;
 
+    // Empty, after a line on standard error, when the request cannot be handed off.
     DataModelConnectionMap getDataModelConnections() const;
     const std::u16string& dictionaryFilePath() const { return ddFilePath; }
     long getClientID() const { return clientID; }
@@ -53,6 +54,8 @@ public:
     std::u16string getSourceFilePath() override;
 
 private:
+    // The connections, fetched on the command thread; a failed hand-off leaves as the exception.
+    DataModelConnectionMap requestDataModelConnections() const;
     std::u16string ddFilePath;
     long clientID;
 };

@@ -30,14 +30,12 @@ boost::any rowValueForDictionary(const std::string& property, const boost::any& 
     return value;
 }
 
-// A hand-off that never reached the command thread stored nothing: the caller must report a
-// failure with the distributor's text, not a success.
+} // namespace
+
 void reportHandOffFailure(const cmddistributor::RuntimeException& failure, vndiag::util::diagnostics& diagnostics) {
     reportRequestFailure(failure);
     diagnostics.add(vndiag::Exception(failure.GetID(), failure.GetUnicodeMessageTxt()));
 }
-
-} // namespace
 
 std::string tableNameToSectionInfo(const std::string& tableName) {
     static const std::map<std::string, std::string> sections = {

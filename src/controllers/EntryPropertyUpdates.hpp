@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/DataModelConnection.hpp"
 #include "diagnostics/Diagnostics.hpp"
 #include "zeltodictionary/ZeltoDictionary.hpp"
@@ -11,6 +12,10 @@
 namespace zeltoapp {
 
 class ClientController;
+
+// A property edit whose hand-off never reached the command thread stored nothing: the failure
+// goes to standard error and into the edit's diagnostics, so it is not reported as a success.
+void reportHandOffFailure(const cmddistributor::RuntimeException& failure, vndiag::util::diagnostics& diagnostics);
 
 // The dictionary section of a table name (store handler); empty for any other text.
 std::string tableNameToSectionInfo(const std::string& tableName);

@@ -1,6 +1,5 @@
 #include "controllers/ModelDictionaryClientController.hpp"
 
-#include "controllers/EntryPropertyUpdates.hpp"
 #include "controllers/MainController.hpp"
 #include "kdcos/ZF0Listener.hpp"
 #include "module/CommandRequests.hpp"
@@ -74,19 +73,23 @@ void ModelDictionaryClientController::removeListeners() const {
     }
 }
 
+DataModelConnectionMap ModelDictionaryClientController::requestDataModelConnections() const {
+    return runOnCommandThread<DataModelConnectionMap>(requester::ClientController, [this]() {
+        DataModelConnectionMap connections;
+        if (!MainController::getInstance().getClientController(clientID)) return connections;
+        if (modelHandle == 0.0) return connections;
+        VNRootBD* blockDiagram = vnBlockDiagramSet::handleToBlockDiagram(modelHandle);
+        if (!blockDiagram) return connections;
+        vndiag::util::diagnostics diagnostics;
+        zeltodictionary::VnZeltoDataClient::getInstance().getConnectionsForModel(blockDiagram, connections,
+                                                                                diagnostics);
+        return connections;
+    });
+}
+
 DataModelConnectionMap ModelDictionaryClientController::getDataModelConnections() const {
     try {
-        return runOnCommandThread<DataModelConnectionMap>(requester::ClientController, [this]() {
-            DataModelConnectionMap connections;
-            if (!MainController::getInstance().getClientController(clientID)) return connections;
-            if (modelHandle == 0.0) return connections;
-            VNRootBD* blockDiagram = vnBlockDiagramSet::handleToBlockDiagram(modelHandle);
-            if (!blockDiagram) return connections;
-            vndiag::util::diagnostics diagnostics;
-            zeltodictionary::VnZeltoDataClient::getInstance().getConnectionsForModel(blockDiagram, connections,
-                                                                                    diagnostics);
-            return connections;
-        });
+        return requestDataModelConnections();
     } catch (const cmddistributor::RuntimeException& failure) {
         reportRequestFailure(failure);
         return {};
@@ -110,11 +113,8 @@ void ModelDictionaryClientController::setPropertiesForEntry(const long& clientID
                                                             const std::string& entryUUID,
                                                             const PropertyUpdateList& updates,
                                                             vndiag::util::diagnostics& diagnostics) {
-    DataModelConnectionMap connections = getDataModelConnections();
-    auto local = connections.find("local");
-    if (local == connections.end()) return;
-    setPropertiesForEntryInDD(clientID, tableName, rowIndex, entryName, entryUUID, updates, local->second,
-                              diagnostics);
+    setPropertiesInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, rowIndex, entryName, entryUUID, updates,
+                         diagnostics);
 }
 
 void ModelDictionaryClientController::setPropertiesForEntryByUUID(const long& clientID,
@@ -123,10 +123,7 @@ void ModelDictionaryClientController::setPropertiesForEntryByUUID(const long& cl
                                                                   const StoreObjectMap&,
                                                                   const PropertyUpdateList& updates,
                                                                   vndiag::util::diagnostics& diagnostics) {
-    DataModelConnectionMap connections = getDataModelConnections();
-    auto local = connections.find("local");
-    if (local == connections.end()) return;
-    setPropertiesForEntryByUUIDInDD(clientID, tableName, entryUUID, updates, local->second, diagnostics);
+    setPropertiesByUUIDInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, entryUUID, updates, diagnostics);
 }
 
 } // namespace zeltoapp

@@ -14,6 +14,7 @@ public:
     ModelDictionaryClientController(const long& clientID, double modelHandle);
     ~ModelDictionaryClientController() override;
 
+    // Empty, after a line on standard error, when the request cannot be handed off.
     DataModelConnectionMap getDataModelConnections() const;
     double getModelHandle() const { return modelHandle; }
     long getClientID() const { return clientID; }
@@ -53,6 +54,8 @@ public:
     std::u16string getSourceFilePath() override;
 
 private:
+    // The connections, fetched on the command thread; a failed hand-off leaves as the exception.
+    DataModelConnectionMap requestDataModelConnections() const;
     // Removes the listeners of the model's dictionaries that are registered under the names.
     void removeListeners() const;
 

@@ -154,4 +154,22 @@ TEST_F(ClientControllerTest, ConnectionHandOffFailureIsReportedAndGivesNoConnect
     EXPECT_THAT(errors, HasSubstr(": No CmdDistributor available\n"));
 }
 
+TEST_F(ClientControllerTest, AnEditWhoseConnectionsCannotBeFetchedIsAFailure) {
+    auto controller = openDictionary(112, u"plant.vndd");
+    cmddistributor::CmdDistributor::stopCurrent();
+    vndiag::util::diagnostics byUUID, byRow;
+    const PropertyUpdateList updates{{"Description", boost::any(std::u16string(u"never stored"))}};
+    testing::internal::CaptureStderr();
+    controller->setPropertiesForEntryByUUID(112, "zeltodata_zelto_group_data_dictionary_table",
+                                            "11111111-1111-4111-8111-111111111112", {}, updates, byUUID);
+    controller->setPropertiesForEntry(112, "zeltodata_zelto_group_data_dictionary_table", 0, "ImportedGlobal",
+                                      "11111111-1111-4111-8111-111111111112", updates, byRow);
+    testing::internal::GetCapturedStderr();
+    kdtest::ensureCommandDistributor();
+    for (const auto* diagnostics : {&byUUID, &byRow}) {
+        ASSERT_EQ(diagnostics->size(), 1u);
+        EXPECT_EQ(vndiag::util::getMessageFromDiagnosticItem(*diagnostics, 0), u"No CmdDistributor available");
+    }
+}
+
 } // namespace

@@ -46,7 +46,8 @@ std::string shellQuoted(const std::string& text) {
 std::string readAll(std::FILE* stream) {
     std::string text;
     std::array<char, 4096> buffer;
-    for (std::size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0;) text.append(buffer.data(), read);
+    for (std::size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0;)
+        text.append(buffer.data(), read);
     return text;
 }
 

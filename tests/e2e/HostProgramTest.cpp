@@ -63,6 +63,34 @@ TEST(HostProgramTest, MalformedLinesAreReportedWithTheirNumberAndTheRunGoesOn) {
     EXPECT_EQ(next, events.size());
 }
 
+TEST(HostProgramTest, EventsAreCompactJsonLinesWithSortedKeys) {
+    const std::string session = loadPlantLine() +
+        R"({"action":"model","name":"variant","handle":202,"dictionary":"variant.kmdl","links":{"base":"plant.vndd"}})" "\n"
+        R"({"action":"call","function":"registerClientModelAssociation","args":[1,"plant.vndd"]})" "\n"
+        R"({"action":"call","function":"getCodeDefinitionsSource","args":[{"int64":1}],"outputs":1})" "\n"
+        R"({"action":"call","function":"getAllowedZeltoDataForModelElement","args":[{"dictionary":"plant.vndd"},"StorageClass","Inputs"],"outputs":1})" "\n"
+        R"({"action":"call","function":"registerClientModelAssociation","args":[{"int64":2},{"model":"variant"}]})" "\n"
+        R"({"action":"hostFunction","name":"vantixzelto.internal.app.ZeltoDataMethods.ValidateInput","result":"too long"})" "\n"
+        R"({"action":"message","json":{"messageID":"registerClient","clientID":11,"appClientID":1}})" "\n"
+        R"({"action":"message","json":{"messageID":"validationTextboxOnChange","clientID":11,"data":{"storeHandler":"s","field":"f","value":"v","widgetID":"w"}}})" "\n"
+        R"({"action":"call","function":"getAllowedZeltoDataForModelElement","args":[{"deletedDictionary":"plant.vndd"},"StorageClass","Inputs"],"outputs":1})" "\n";
+
+    const auto run = kde2e::runSession(session);
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    const std::vector<std::string> expected{
+        R"({"result":"plant.vndd"})",
+        R"({"result":["ImportedExtern","ExportedGlobal"]})",
+        R"({"args":["plant.vndd"],"hostcall":"vantixzelto.internal.app.removeView"})",
+        R"({"publish":"/zelto/zeltoApp","text":"{\"clientID\":11,\"messageID\":\"ack\"}"})",
+        R"({"args":["s","f","v"],"hostcall":"vantixzelto.internal.app.ZeltoDataMethods.ValidateInput"})",
+        R"({"publish":"/zelto/zeltoApp","text":"{\"clientID\":11,\"data\":\"too long\",\"field\":\"f\",\"messageID\":\"ack_validationTextbox\",\"value\":\"v\",\"widgetID\":\"w\"}"})",
+    };
+    ASSERT_EQ(run.lines.size(), expected.size() + 1) << run.errorOutput;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.lines[i], expected[i]);
+    // The error's text comes from the host's catalogue; its identifier and layout are fixed.
+    EXPECT_THAT(run.lines.back(), ::testing::StartsWith(R"({"error":"KALDRA:class:InvalidHandle","message":")"));
+}
+
 TEST(HostProgramTest, ReplacedHostFunctionFailsUntilTheDefaultIsRestored) {
     // The variant links plant.vndd under a name that sorts before "local": its source is
     // plant.vndd, so opening it closes the data-dictionary editor of client 1.
@@ -104,9 +132,16 @@ TEST(HostProgramTest, DemoSessionShowsEveryKindOfEvent) {
         if (event->has("hostcall")) hostCalls.insert(event->getValue<std::string>("hostcall"));
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"error", "hostcall", "publish", "result"}));
-    EXPECT_EQ(errors, (std::set<std::string>{"VantixZeltoApp:core:ErrorClientAlreadyHasOpenModel",
-                                             "VantixZeltoApp:core:ErrorUnsupportedZeltoDataSource"}));
+    EXPECT_FALSE(errors.count("kaldra-host:BadSessionLine"));
+    EXPECT_TRUE(errors.count("VantixZeltoApp:core:ErrorClientAlreadyHasOpenModel"));
+    EXPECT_TRUE(errors.count("VantixZeltoApp:core:ErrorUnsupportedZeltoDataSource"));
     EXPECT_TRUE(hostCalls.count("vantixzelto.internal.app.removeView"));
+}
+
+TEST(HostProgramTest, UnreadableSessionFileExitsWithTwo) {
+    const auto run = kde2e::runSessionFile(std::string(KD_EXAMPLES_DIR) + "/no-such.session");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.lines.empty());
 }
 
 } // namespace

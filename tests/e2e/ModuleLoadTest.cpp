@@ -70,7 +70,8 @@ TEST(ModuleLoadTest, InitialisationRegistersThePackageOnce) {
     for (const char* name : {"vantixzelto", "vantixzelto.internal", "vantixzelto.internal.app"})
         EXPECT_EQ(std::count(packages.begin(), packages.end(), name), 1) << name;
 
-    kdcos::COSPackage* package = kdcos::COSPackage::getPackage(kdcos::internal::makeInterned("vantixzelto.internal.app"));
+    kdcos::COSPackage* package =
+        kdcos::COSPackage::getPackage(kdcos::internal::makeInterned("vantixzelto.internal.app"));
     ASSERT_NE(package, nullptr);
     EXPECT_EQ(package->functionNames(),
               (std::vector<std::string>{"initialize", "objectAddedHandler", "notifyOptionListChanged",

@@ -23,8 +23,9 @@ const long tableView = 2;
 const long modelEditor = 3;
 const std::u16string dictionaryPath = u"plant.vndd";
 // Commands add definitions; the session starts afresh before the dictionaries grow large
-// enough to slow every later message down.
+// enough to slow every later message down. Counting them costs a copy, so it is done now and then.
 const std::size_t maximumEntries = 200;
+const int inputsBetweenCounts = 16;
 
 const char* const sessionDictionaries = R"({
   "dictionaries": [
@@ -111,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         // A message with a missing or malformed field leaves the handler as an exception.
     }
+    static int inputsSinceCount = 0;
+    if (++inputsSinceCount < inputsBetweenCounts) return 0;
+    inputsSinceCount = 0;
     if (sessionSize() > maximumEntries) {
         closeSession();
         openSession();
