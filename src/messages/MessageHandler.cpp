@@ -14,7 +14,6 @@
 
 #include <Poco/Exception.h>
 #include <boost/any.hpp>
-#include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/json_parser/error.hpp>
 
 #include <algorithm>

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{&VNFEAT_EnablePointerPass, "EnablePointerPass", 2466374, 0, "Zantrel[Vantix Zelto App]"},
         SwitchCase{&VNFEAT_SupportMacroAccess, "SupportMacroAccess", 1914396, 0, "Zantrel[Vantix Zelto App]"},
         SwitchCase{&VNFEAT_EnableModelElementUseRefAccessFunctionUI, "EnableModelElementUseRefAccessFunctionUI",
-                   2309213, 0, "Access Methods"}));
+                   2309213, 0, "Access Methods"}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST(FeatureSwitchRules, MinusOneCountsAsOnOnlyForTheNonZeroRule) {
     VnFeature& pointerPass = *VNFEAT_EnablePointerPass;
