@@ -42,9 +42,11 @@ void addLinks(const kdstore::Dictionary& dictionary, DataModelConnectionMap& con
     for (const auto& link : dictionary.links()) {
         auto linked = kdstore::Repository::instance().resolve(link.second);
         if (!linked) {
+            // The link stays visible, as an empty data-dictionary connection.
             diagnostics.add(kdstore::diagnostic("KALDRA:zeltodata:UnresolvedLink",
                                                 "The dictionary '" + kdl::i18n::to_string(link.second) + "' that '" +
                                                     link.first + "' links to is not open."));
+            connections[link.first] = vndd::DDConnection();
             continue;
         }
         connections[link.first] = makeConnection(linked);

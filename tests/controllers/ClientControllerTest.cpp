@@ -172,4 +172,20 @@ TEST_F(ClientControllerTest, AnEditWhoseConnectionsCannotBeFetchedIsAFailure) {
     }
 }
 
+TEST_F(ClientControllerTest, AModelClientThatFailsToOpenLeavesNoListenerBehind) {
+    // Links in key order: "local", "shared" (plant.vndd), then one that is not open.
+    auto own = std::make_shared<kdstore::Dictionary>(u"broken_model.kmdl", kdstore::Dictionary::Kind::Model);
+    own->addLink("shared", u"plant.vndd");
+    own->addLink("zz_unopened", u"unopened.vndd");
+    kdstore::Repository::instance().add(own);
+    vnBlockDiagramSet::addModel("broken_model", 505.0, own);
+
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    EXPECT_THROW(main.openModelClient(120, 505.0), boost::bad_get);
+    EXPECT_FALSE(main.getClientController(120));
+    EXPECT_EQ(manager.listenerCount(u"plant.vndd", "Shared_GUI_Listener"), 0u);
+    EXPECT_EQ(zeltodictionary::data::Container(own).getModel()->listenerCount(), 0u);
+    EXPECT_EQ(zeltodictionary::data::Container(dictionary(u"plant.vndd")).getModel()->listenerCount(), 0u);
+}
+
 } // namespace

@@ -133,6 +133,23 @@ TEST_F(MainControllerTest, AFailedRemovalIsReportedAndTheNextEditorIsTried) {
     EXPECT_THAT(kdtest::describe(removals[1].args), ElementsAre("303"));
 }
 
+TEST_F(MainControllerTest, TheWalkSurvivesARemovalThatClosesTheEditor) {
+    openModel(7, 303.0);
+    openModel(3, 304.0);
+    // The host closes the editor it was asked to remove, then reports a failure.
+    kdtest::ScopedHostFunction closing(removeView, [this](const std::vector<kdvm::HostArg>& args) -> kdvm::HostResult {
+        main.closeClient(boost::get<double>(args.at(0)) == 304.0 ? 3 : 7);
+        throw cmddistributor::RuntimeException("Test:Closed", u"closed while removing");
+    });
+    kdtest::HostCallRecorder calls;
+    testing::internal::CaptureStderr();
+    openDictionary(27, u"plant.vndd");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls.callsOf(removeView).size(), 2u);
+    EXPECT_FALSE(main.getClientController(3));
+    EXPECT_FALSE(main.getClientController(7));
+}
+
 TEST_F(MainControllerTest, OpeningAModelClosesADictionaryEditorOfItsSourceByPath) {
     openDictionary(22, u"plant.vndd");
     kdtest::HostCallRecorder calls;
