@@ -36,6 +36,15 @@ void ClientController::getStorageClassesForModelElement(const std::string&, std:
                                                         std::vector<std::string>&) {}
 void ClientController::setConstraints(const StoreObjectMap&) {}
 
+DataModelConnectionMap ClientController::connectionsOrEmpty(const std::function<DataModelConnectionMap()>& request) {
+    try {
+        return request();
+    } catch (const cmddistributor::RuntimeException& failure) {
+        reportRequestFailure(failure);
+        return {};
+    }
+}
+
 std::u16string ClientController::firstConnectionFilePath(const DataModelConnectionMap& connections) {
     if (connections.empty()) return {};
     vndiag::util::diagnostics diagnostics;

@@ -65,6 +65,9 @@ public:
 protected:
     ClientController() = default;
 
+    // The connections of the request, or none after a line on standard error when the request
+    // cannot be handed off.
+    static DataModelConnectionMap connectionsOrEmpty(const std::function<DataModelConnectionMap()>& request);
     // The file path of the map's first connection in key order (empty for an empty map).
     static std::u16string firstConnectionFilePath(const DataModelConnectionMap& connections);
     // The undo or redo step on the connection "local", run on the command thread. A missing

@@ -49,12 +49,7 @@ DataModelConnectionMap DataDictionaryClientController::requestDataModelConnectio
 }
 
 DataModelConnectionMap DataDictionaryClientController::getDataModelConnections() const {
-    try {
-        return requestDataModelConnections();
-    } catch (const cmddistributor::RuntimeException& failure) {
-        reportRequestFailure(failure);
-        return {};
-    }
+    return connectionsOrEmpty([this] { return requestDataModelConnections(); });
 }
 
 void DataDictionaryClientController::undo() const {
@@ -74,8 +69,8 @@ void DataDictionaryClientController::setPropertiesForEntry(const long& clientID,
                                                            const std::string& entryUUID,
                                                            const PropertyUpdateList& updates,
                                                            vndiag::util::diagnostics& diagnostics) {
-    setPropertiesInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, rowIndex, entryName, entryUUID, updates,
-                         diagnostics);
+    setPropertiesInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, rowIndex,
+                         entryName, entryUUID, updates, diagnostics);
 }
 
 void DataDictionaryClientController::setPropertiesForEntryByUUID(const long& clientID, const std::string& tableName,
@@ -83,7 +78,8 @@ void DataDictionaryClientController::setPropertiesForEntryByUUID(const long& cli
                                                                  const StoreObjectMap&,
                                                                  const PropertyUpdateList& updates,
                                                                  vndiag::util::diagnostics& diagnostics) {
-    setPropertiesByUUIDInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, entryUUID, updates, diagnostics);
+    setPropertiesByUUIDInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, entryUUID,
+                               updates, diagnostics);
 }
 
 } // namespace zeltoapp

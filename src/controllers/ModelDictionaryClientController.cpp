@@ -88,12 +88,7 @@ DataModelConnectionMap ModelDictionaryClientController::requestDataModelConnecti
 }
 
 DataModelConnectionMap ModelDictionaryClientController::getDataModelConnections() const {
-    try {
-        return requestDataModelConnections();
-    } catch (const cmddistributor::RuntimeException& failure) {
-        reportRequestFailure(failure);
-        return {};
-    }
+    return connectionsOrEmpty([this] { return requestDataModelConnections(); });
 }
 
 void ModelDictionaryClientController::undo() const {
@@ -113,8 +108,8 @@ void ModelDictionaryClientController::setPropertiesForEntry(const long& clientID
                                                             const std::string& entryUUID,
                                                             const PropertyUpdateList& updates,
                                                             vndiag::util::diagnostics& diagnostics) {
-    setPropertiesInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, rowIndex, entryName, entryUUID, updates,
-                         diagnostics);
+    setPropertiesInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, rowIndex,
+                         entryName, entryUUID, updates, diagnostics);
 }
 
 void ModelDictionaryClientController::setPropertiesForEntryByUUID(const long& clientID,
@@ -123,7 +118,8 @@ void ModelDictionaryClientController::setPropertiesForEntryByUUID(const long& cl
                                                                   const StoreObjectMap&,
                                                                   const PropertyUpdateList& updates,
                                                                   vndiag::util::diagnostics& diagnostics) {
-    setPropertiesByUUIDInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, entryUUID, updates, diagnostics);
+    setPropertiesByUUIDInLocal([this] { return requestDataModelConnections(); }, clientID, tableName, entryUUID,
+                               updates, diagnostics);
 }
 
 } // namespace zeltoapp
