@@ -1,5 +1,6 @@
 #include "arrays/HostArray.hpp"
 #include "controllers/MainController.hpp"
+#include "controllers/OptionListManager.hpp"
 #include "datadictionary/DataDictionary.hpp"
 #include "kdcos/ClassSystem.hpp"
 #include "kdcos/DDClientListener.hpp"
@@ -200,9 +201,20 @@ TEST_F(ZeltoAppPackageTest, ConstructedListenerKnowsItsDictionaryAndClient) {
     handle->destroy();
 }
 
-TEST_F(ZeltoAppPackageTest, NotifyIgnoresSourcesOfOtherKinds) {
-    EXPECT_NO_THROW(call("notifyOptionListChanged", {values.text("plant.vndd"), values.text("MemorySection")}));
-    EXPECT_NO_THROW(call("notifyOptionListChanged", {values.number(101), values.text("MemorySection")}));
+TEST_F(ZeltoAppPackageTest, NotifyReachesTheViewsOfTheModelOnly) {
+    auto& main = MainController::getInstance();
+    call("registerClientModelAssociation", {values.number(201), values.number(101)});
+    main.setClientAssociation(211, 201);
+    std::vector<std::pair<long, std::string>> notified;
+    auto connection = OptionListManager::getInstance().connectOptionListChanged(
+        [&](const long& clientID, const std::string& listName) { notified.emplace_back(clientID, listName); });
+
+    call("notifyOptionListChanged", {values.text("plant.vndd"), values.text("MemorySection")});
+    call("notifyOptionListChanged", {values.number(202), values.text("MemorySection")});
+    call("notifyOptionListChanged", {values.number(101), values.text("FunctionClass")});
+    connection.disconnect();
+    main.removeClientAssociation(211);
+    EXPECT_THAT(notified, ElementsAre(std::make_pair(211L, std::string("FunctionClass"))));
 }
 
 TEST_F(ZeltoAppPackageTest, ObjectAddedWritesOneLineOnTheServicingThread) {
