@@ -89,14 +89,6 @@ void DataDictionaryClientController::setConstraints(const StoreObjectMap& constr
     setConstraintsInDD(localConnection(getDataModelConnections()), constraints);
 }
 
-std::vector<boost::shared_ptr<PropertyObject>> DataDictionaryClientController::getRowInfo(
-    const long& clientID, const std::string&, const std::string&, const std::string&, const StoreObjectMap&) {
-    if (!MainController::getInstance().getClientController(clientID)) return {};
-    const DataModelConnection connection = localConnection(getDataModelConnections());
-    // The pane of the entry in this connection is filled in by the row builder.
-    return {};
-}
-
 std::string DataDictionaryClientController::getCodePreview(const long& clientID, const std::string& tableName,
                                                            const std::string& entryName,
                                                            const std::string& entryUUID, const StoreObjectMap&) {

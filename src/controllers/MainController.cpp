@@ -101,27 +101,31 @@ DataModelConnectionMap MainController::getDataModelConnections(const long& clien
 }
 
 void MainController::openDataDictionaryClient(const long& clientID, const std::u16string& dictionary) {
+    std::shared_ptr<DataDictionaryClientController> controller;
     {
+        std::lock_guard<std::mutex> opening(openingMutex);
+        {
+            std::lock_guard<std::mutex> lock(registryMutex);
+            if (dictionaryClients.count(clientID)) throwClientAlreadyOpen(clientID);
+        }
+        controller = std::make_shared<DataDictionaryClientController>(dictionary, clientID);
         std::lock_guard<std::mutex> lock(registryMutex);
-        if (dictionaryClients.count(clientID)) throwClientAlreadyOpen(clientID);
-    }
-    auto controller = std::make_shared<DataDictionaryClientController>(dictionary, clientID);
-    {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        if (!dictionaryClients.emplace(clientID, controller).second) throwClientAlreadyOpen(clientID);
+        dictionaryClients.emplace(clientID, controller);
     }
     removeModelViewsOfSource(controller->getSourceFilePath());
 }
 
 void MainController::openModelClient(const long& clientID, double modelHandle) {
+    std::shared_ptr<ModelDictionaryClientController> controller;
     {
+        std::lock_guard<std::mutex> opening(openingMutex);
+        {
+            std::lock_guard<std::mutex> lock(registryMutex);
+            if (modelClients.count(clientID)) throwClientAlreadyOpen(clientID);
+        }
+        controller = std::make_shared<ModelDictionaryClientController>(clientID, modelHandle);
         std::lock_guard<std::mutex> lock(registryMutex);
-        if (modelClients.count(clientID)) throwClientAlreadyOpen(clientID);
-    }
-    auto controller = std::make_shared<ModelDictionaryClientController>(clientID, modelHandle);
-    {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        if (!modelClients.emplace(clientID, controller).second) throwClientAlreadyOpen(clientID);
+        modelClients.emplace(clientID, controller);
     }
     removeDictionaryViewsOfSource(controller->getSourceFilePath());
 }

@@ -103,6 +103,9 @@ private:
     // Guards the registries, the associations and the mutex table; never held across a call
     // into a controller or a wait on the command thread.
     mutable std::mutex registryMutex;
+    // Serialises openings: a refused opening must never build a controller, whose clean-up
+    // would remove the listener of the client that is already open.
+    std::mutex openingMutex;
 };
 
 // Serialises one client's commands: locks the resolved client's mutex for its lifetime and

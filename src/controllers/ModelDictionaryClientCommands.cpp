@@ -96,16 +96,6 @@ void ModelDictionaryClientController::setConstraints(const StoreObjectMap& const
     setConstraintsInDD(localConnection(getDataModelConnections()), constraints);
 }
 
-std::vector<boost::shared_ptr<PropertyObject>> ModelDictionaryClientController::getRowInfo(
-    const long& clientID, const std::string&, const std::string&, const std::string&,
-    const StoreObjectMap& selection) {
-    if (!MainController::getInstance().getClientController(clientID)) return {};
-    DataModelConnectionMap connections = getDataModelConnections();
-    const auto row = findConnectionForRow(connections, selection);
-    // The pane of the entry in this connection is filled in by the row builder.
-    return {};
-}
-
 std::string ModelDictionaryClientController::getCodePreview(const long& clientID, const std::string& tableName,
                                                             const std::string& entryName,
                                                             const std::string& entryUUID,
