@@ -60,14 +60,13 @@ long MainController::resolveClientID(const long& clientID) const {
     return resolveLocked(clientID);
 }
 
-bool MainController::isOpenClient(const long& clientID) const {
-    std::lock_guard<std::mutex> lock(registryMutex);
+bool MainController::isOpenLocked(const long& clientID) const {
     return modelClients.count(clientID) || dictionaryClients.count(clientID);
 }
 
 void MainController::setClientAssociation(const long& viewID, const long& editorID) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    clientAssociations[viewID] = editorID;
+    if (!isOpenLocked(viewID)) clientAssociations[viewID] = editorID;
 }
 
 void MainController::removeClientAssociation(const long& viewID) {
@@ -111,6 +110,7 @@ void MainController::openDataDictionaryClient(const long& clientID, const std::u
         controller = std::make_shared<DataDictionaryClientController>(dictionary, clientID);
         std::lock_guard<std::mutex> lock(registryMutex);
         dictionaryClients.emplace(clientID, controller);
+        clientAssociations.erase(clientID);
     }
     removeModelViewsOfSource(controller->getSourceFilePath());
 }
@@ -126,6 +126,7 @@ void MainController::openModelClient(const long& clientID, double modelHandle) {
         controller = std::make_shared<ModelDictionaryClientController>(clientID, modelHandle);
         std::lock_guard<std::mutex> lock(registryMutex);
         modelClients.emplace(clientID, controller);
+        clientAssociations.erase(clientID);
     }
     removeDictionaryViewsOfSource(controller->getSourceFilePath());
 }

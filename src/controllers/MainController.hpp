@@ -24,6 +24,9 @@ class PropertyObject;
 
 // The process-wide registry of the editor's clients. A view's identifier is replaced by its
 // editor's before a controller, connections or a lock is looked up.
+// An open editor's own identifier is never a view: recording it as one would send that
+// editor's commands and edits to another editor's dictionary. So such a record is refused,
+// and opening an editor drops a record held under its identifier.
 class MainController final : public MainControllerInterface, private boost::noncopyable {
 public:
     static MainController& getInstance();
@@ -43,8 +46,6 @@ public:
                                  const std::string& value) override;
 
     long resolveClientID(const long& clientID) const;
-    // Whether an editor is open under the identifier itself (not resolved).
-    bool isOpenClient(const long& clientID) const;
     DataModelConnectionMap getDataModelConnections(const long& clientID);
     void openDataDictionaryClient(const long& clientID, const std::u16string& dictionary);
     void closeClient(const long& clientID);
@@ -92,6 +93,7 @@ private:
     ~MainController() override;
 
     long resolveLocked(const long& clientID) const;
+    bool isOpenLocked(const long& clientID) const;
     template <class Registry>
     void removeViewsOfSource(const Registry& registry, const std::u16string& sourcePath);
 

@@ -160,10 +160,7 @@ void MessageHandler::forwardToTableFramework(const Message& message) {
 void MessageHandler::onRegisterClient(const Message& message) {
     const long appClientID = optionalInt64(message.tree, keys::appClientID, -1);
     forwardToTableFramework(message);
-    // An open editor's own identifier is never made a view: it would send that editor's
-    // commands and edits to another editor's dictionary.
-    if (appClientID != -1 && !MainController::getInstance().isOpenClient(message.clientID))
-        mainController->setClientAssociation(message.clientID, appClientID);
+    if (appClientID != -1) mainController->setClientAssociation(message.clientID, appClientID);
 
     Poco::JSON::Object ack = reply("ack", message.clientID);
     if (!message.objectID.empty()) ack.set(keys::objectID, message.objectID);

@@ -67,8 +67,18 @@ TEST_F(MainControllerTest, ViewSharesItsEditorsControllerConnectionsAndMutex) {
     EXPECT_EQ(main.getClientController(11), main.getClientController(10));
     EXPECT_TRUE(main.getDataModelConnections(11).count("local"));
     EXPECT_EQ(&main.clientMutex(11), &main.clientMutex(10));
-    EXPECT_FALSE(main.isOpenClient(11));
-    EXPECT_TRUE(main.isOpenClient(10));
+}
+
+TEST_F(MainControllerTest, AnOpenEditorIsNeverAView) {
+    openDictionary(15, u"plant.vndd");
+    openDictionary(16, u"common.vndd");
+    associate(15, 16);
+    EXPECT_EQ(main.resolveClientID(15), 15);
+
+    associate(17, 16);
+    openModel(17, 101.0);
+    EXPECT_EQ(main.resolveClientID(17), 17);
+    EXPECT_EQ(main.getSourceFilePath(17), u"plant_model.kmdl");
 }
 
 TEST_F(MainControllerTest, OneIdentifierCanHoldBothKindsAndTheModelClientComesFirst) {
