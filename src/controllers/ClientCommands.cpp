@@ -43,6 +43,15 @@ std::pair<std::string, DataModelConnection> findConnectionForRow(DataModelConnec
     return {name, connections[name]};
 }
 
+void callCommandFunction(const std::string& function, std::vector<kdvm::HostArg> args) {
+    callHostFunctionReportingFailure(requester::ClientController, function, std::move(args));
+}
+
+void callForSelection(const std::string& function, kdvm::HostArg source, const std::string& tableStore,
+                      const StoreObjectMap& selection, const std::string& key) {
+    callCommandFunction(function, {std::move(source), categoryForStore(tableStore), selectedNames(selection, key)});
+}
+
 std::string callForCodePreview(std::vector<kdvm::HostArg> args) {
     try {
         return utf16ToUtf8(callHostFunctionForText(requester::ClientController, hostFunctions::getCodePreview,

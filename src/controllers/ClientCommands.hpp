@@ -43,6 +43,14 @@ std::vector<std::string> selectedNames(const StoreObjectMap& selection, const st
 std::pair<std::string, DataModelConnection> findConnectionForRow(DataModelConnectionMap& connections,
                                                                  const StoreObjectMap& selection);
 
+// Calls a command's host-language function; a failed call is reported on standard error and
+// the command goes on.
+void callCommandFunction(const std::string& function, std::vector<kdvm::HostArg> args);
+// Calls a command on selected rows: the source, the category of the table store and the names
+// the selection lists under the key.
+void callForSelection(const std::string& function, kdvm::HostArg source, const std::string& tableStore,
+                      const StoreObjectMap& selection, const std::string& key);
+
 // Calls "getCodePreview" with the arguments; a failed call is reported on standard error and
 // gives the empty text.
 std::string callForCodePreview(std::vector<kdvm::HostArg> args);

@@ -3,6 +3,8 @@
 #include "controllers/EntryPropertyUpdates.hpp"
 #include "module/CommandRequests.hpp"
 
+#include <boost/optional.hpp>
+
 #include <iostream>
 
 namespace zeltoapp {
@@ -52,20 +54,19 @@ std::u16string ClientController::firstConnectionFilePath(const DataModelConnecti
                                                                                     diagnostics);
 }
 
-DataModelConnection ClientController::localConnection(const DataModelConnectionMap& connections) {
-    auto local = connections.find("local");
-    return local != connections.end() ? local->second : DataModelConnection();
-}
-
 namespace {
-bool requestConnectionsForEdit(const std::function<DataModelConnectionMap()>& requestConnections,
-                               DataModelConnectionMap& connections, vndiag::util::diagnostics& diagnostics) {
+// The connection "local" of an edit; none without one, or when the request for the connections
+// failed, which then is the edit's failure.
+boost::optional<DataModelConnection> localConnectionForEdit(
+    const std::function<DataModelConnectionMap()>& requestConnections, vndiag::util::diagnostics& diagnostics) {
     try {
-        connections = requestConnections();
-        return true;
+        DataModelConnectionMap connections = requestConnections();
+        auto local = connections.find("local");
+        if (local == connections.end()) return boost::none;
+        return local->second;
     } catch (const cmddistributor::RuntimeException& failure) {
         reportHandOffFailure(failure, diagnostics);
-        return false;
+        return boost::none;
     }
 }
 } // namespace
@@ -75,23 +76,16 @@ void ClientController::setPropertiesInLocal(const ConnectionsRequest& requestCon
                                             const std::string& entryName, const std::string& entryUUID,
                                             const PropertyUpdateList& updates,
                                             vndiag::util::diagnostics& diagnostics) {
-    DataModelConnectionMap connections;
-    if (!requestConnectionsForEdit(requestConnections, connections, diagnostics)) return;
-    auto local = connections.find("local");
-    if (local == connections.end()) return;
-    setPropertiesForEntryInDD(clientID, tableName, rowIndex, entryName, entryUUID, updates, local->second,
-                              diagnostics);
+    if (auto local = localConnectionForEdit(requestConnections, diagnostics))
+        setPropertiesForEntryInDD(clientID, tableName, rowIndex, entryName, entryUUID, updates, *local, diagnostics);
 }
 
 void ClientController::setPropertiesByUUIDInLocal(const ConnectionsRequest& requestConnections, const long& clientID,
                                                   const std::string& tableName, const std::string& entryUUID,
                                                   const PropertyUpdateList& updates,
                                                   vndiag::util::diagnostics& diagnostics) {
-    DataModelConnectionMap connections;
-    if (!requestConnectionsForEdit(requestConnections, connections, diagnostics)) return;
-    auto local = connections.find("local");
-    if (local == connections.end()) return;
-    setPropertiesForEntryByUUIDInDD(clientID, tableName, entryUUID, updates, local->second, diagnostics);
+    if (auto local = localConnectionForEdit(requestConnections, diagnostics))
+        setPropertiesForEntryByUUIDInDD(clientID, tableName, entryUUID, updates, *local, diagnostics);
 }
 
 void ClientController::undoOrRedoLocal(const std::function<DataModelConnectionMap()>& connections, bool redo,

@@ -74,8 +74,6 @@ protected:
     // "local" is skipped when skipWithoutLocal, else it fails like any other error of the step.
     static void undoOrRedoLocal(const std::function<DataModelConnectionMap()>& connections, bool redo,
                                 bool skipWithoutLocal);
-    // The connection "local", or an empty data-dictionary connection when there is none.
-    static DataModelConnection localConnection(const DataModelConnectionMap& connections);
     // The two property edits on the connection "local"; nothing without one. A failed request
     // for the connections is a failure of the edit.
     using ConnectionsRequest = std::function<DataModelConnectionMap()>;

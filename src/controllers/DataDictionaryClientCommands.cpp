@@ -9,69 +9,61 @@
 namespace zeltoapp {
 
 namespace {
-
 using Args = std::vector<kdvm::HostArg>;
-
-void callReportingFailure(const std::string& function, Args args) {
-    callHostFunctionReportingFailure(requester::ClientController, function, std::move(args));
-}
-
 } // namespace
+
+void DataDictionaryClientController::callForSelectedRows(const std::string& function,
+                                                         const std::string& tableStore, const StoreObjectMap& selection) {
+    const std::string fileName = dictionaryFileName(getSourceFilePath());
+    callForSelection(function, fileName, tableStore, selection, fileName);
+}
 
 void DataDictionaryClientController::cut(const std::string& tableStore, const std::vector<int>&,
                                          const StoreObjectMap& selection) {
-    const std::string fileName = dictionaryFileName(getSourceFilePath());
-    callReportingFailure(hostFunctions::cut,
-                         Args{fileName, categoryForStore(tableStore), selectedNames(selection, fileName)});
+    callForSelectedRows(hostFunctions::cut, tableStore, selection);
 }
 
 void DataDictionaryClientController::copy(const std::string& tableStore, const std::vector<int>&,
                                           const StoreObjectMap& selection) {
-    const std::string fileName = dictionaryFileName(getSourceFilePath());
-    callReportingFailure(hostFunctions::copy,
-                         Args{fileName, categoryForStore(tableStore), selectedNames(selection, fileName)});
+    callForSelectedRows(hostFunctions::copy, tableStore, selection);
 }
 
 void DataDictionaryClientController::deleteEntries(const std::string& tableStore, const std::vector<int>&,
                                                    const StoreObjectMap& selection) {
-    const std::string fileName = dictionaryFileName(getSourceFilePath());
-    callReportingFailure(hostFunctions::deleteEntries,
-                         Args{fileName, categoryForStore(tableStore), selectedNames(selection, fileName)});
+    callForSelectedRows(hostFunctions::deleteEntries, tableStore, selection);
 }
 
 void DataDictionaryClientController::clone(const std::string& tableStore, const int&,
                                            const StoreObjectMap& selection) {
-    const std::string fileName = dictionaryFileName(getSourceFilePath());
-    callReportingFailure(hostFunctions::clone,
-                         Args{fileName, categoryForStore(tableStore), selectedNames(selection, fileName)});
+    callForSelectedRows(hostFunctions::clone, tableStore, selection);
 }
 
 void DataDictionaryClientController::paste() {
-    callReportingFailure(hostFunctions::paste, Args{dictionaryFileName(getSourceFilePath())});
+    callCommandFunction(hostFunctions::paste, Args{dictionaryFileName(getSourceFilePath())});
 }
 
 void DataDictionaryClientController::create(const std::string& tableStore) {
-    callReportingFailure(hostFunctions::create, Args{ddFilePath, categoryForStore(tableStore)});
+    callCommandFunction(hostFunctions::create, Args{ddFilePath, categoryForStore(tableStore)});
 }
 
 void DataDictionaryClientController::gotoModel() {}
 
 void DataDictionaryClientController::getStorageClassInNonBuiltinPkg(const long& clientID,
                                                                     const std::string& replyChannel, bool refresh) {
-    callReportingFailure(hostFunctions::getStorageClassInNonBuiltinPkg,
+    callCommandFunction(hostFunctions::getStorageClassInNonBuiltinPkg,
                          Args{ddFilePath, static_cast<std::int64_t>(clientID), replyChannel, refresh});
 }
 
 void DataDictionaryClientController::handleLegacyPackage(const long&, const std::string& action,
                                                          const std::string& packageName) {
     if (action == keys::loadStorageClass)
-        callReportingFailure(hostFunctions::loadStorageClassInPackage, Args{ddFilePath, packageName});
+        callCommandFunction(hostFunctions::loadStorageClassInPackage, Args{ddFilePath, packageName});
     else if (action == keys::unloadStorageClass)
-        callReportingFailure(hostFunctions::removeLegacyPackage, Args{ddFilePath, packageName});
+        callCommandFunction(hostFunctions::removeLegacyPackage, Args{ddFilePath, packageName});
 }
 
 void DataDictionaryClientController::createSWCTIfNotExists() {
-    callReportingFailure(hostFunctions::createSWCTIfNotExists, Args{ddFilePath});
+    callCommandFunction(hostFunctions::createSWCTIfNotExists, Args{ddFilePath});
 }
 
 void DataDictionaryClientController::getModelElements(std::vector<std::string>& elements) {

@@ -50,6 +50,9 @@ public:
     std::u16string getSourceFilePath() override;
 
 private:
+    // A command on the selected rows of a table store.
+    void callForSelectedRows(const std::string& function, const std::string& tableStore,
+                             const StoreObjectMap& selection);
     // The connections, fetched on the command thread; a failed hand-off leaves as the exception.
     DataModelConnectionMap requestDataModelConnections() const;
     std::u16string ddFilePath;

@@ -21,4 +21,10 @@ using StoreObjectMap = std::map<std::string, std::vector<std::string>>;
 // (property name, new value); the value is a std::u16string.
 using PropertyUpdateList = std::vector<std::pair<std::string, boost::any>>;
 
+// The connection "local", or an empty data-dictionary connection when the map has none.
+inline DataModelConnection localConnection(const DataModelConnectionMap& connections) {
+    auto local = connections.find("local");
+    return local != connections.end() ? local->second : DataModelConnection();
+}
+
 } // namespace zeltoapp

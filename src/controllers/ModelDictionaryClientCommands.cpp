@@ -9,76 +9,64 @@
 namespace zeltoapp {
 
 namespace {
-
 using Args = std::vector<kdvm::HostArg>;
-
-void callReportingFailure(const std::string& function, Args args) {
-    callHostFunctionReportingFailure(requester::ClientController, function, std::move(args));
-}
-
 } // namespace
+
+void ModelDictionaryClientController::callForSelectedRows(const std::string& function,
+                                                          const std::string& tableStore, const StoreObjectMap& selection) {
+    if (modelHandle == 0.0) return;
+    callForSelection(function, modelHandle, tableStore, selection, lastPathComponent(getSourceFilePath()));
+}
 
 void ModelDictionaryClientController::cut(const std::string& tableStore, const std::vector<int>&,
                                           const StoreObjectMap& selection) {
-    if (modelHandle == 0.0) return;
-    const std::string key = lastPathComponent(getSourceFilePath());
-    callReportingFailure(hostFunctions::cut,
-                         Args{modelHandle, categoryForStore(tableStore), selectedNames(selection, key)});
+    callForSelectedRows(hostFunctions::cut, tableStore, selection);
 }
 
 void ModelDictionaryClientController::copy(const std::string& tableStore, const std::vector<int>&,
                                            const StoreObjectMap& selection) {
-    if (modelHandle == 0.0) return;
-    const std::string key = lastPathComponent(getSourceFilePath());
-    callReportingFailure(hostFunctions::copy,
-                         Args{modelHandle, categoryForStore(tableStore), selectedNames(selection, key)});
+    callForSelectedRows(hostFunctions::copy, tableStore, selection);
 }
 
 void ModelDictionaryClientController::deleteEntries(const std::string& tableStore, const std::vector<int>&,
                                                     const StoreObjectMap& selection) {
-    if (modelHandle == 0.0) return;
-    const std::string key = lastPathComponent(getSourceFilePath());
-    callReportingFailure(hostFunctions::deleteEntries,
-                         Args{modelHandle, categoryForStore(tableStore), selectedNames(selection, key)});
+    callForSelectedRows(hostFunctions::deleteEntries, tableStore, selection);
 }
 
 void ModelDictionaryClientController::clone(const std::string& tableStore, const int&,
                                             const StoreObjectMap& selection) {
-    if (modelHandle == 0.0) return;
-    const std::string key = lastPathComponent(getSourceFilePath());
-    callReportingFailure(hostFunctions::clone,
-                         Args{modelHandle, categoryForStore(tableStore), selectedNames(selection, key)});
+    callForSelectedRows(hostFunctions::clone, tableStore, selection);
 }
 
 void ModelDictionaryClientController::paste() {
     if (modelHandle == 0.0) return;
-    callReportingFailure(hostFunctions::paste, Args{modelHandle});
+    callCommandFunction(hostFunctions::paste, Args{modelHandle});
 }
 
 void ModelDictionaryClientController::create(const std::string& tableStore) {
-    callReportingFailure(hostFunctions::create, Args{modelHandle, categoryForStore(tableStore)});
+    callCommandFunction(hostFunctions::create, Args{modelHandle, categoryForStore(tableStore)});
 }
 
 void ModelDictionaryClientController::gotoModel() {
-    callReportingFailure(hostFunctions::gotoModel, Args{modelHandle});
+    callCommandFunction(hostFunctions::gotoModel, Args{modelHandle});
 }
 
 void ModelDictionaryClientController::getStorageClassInNonBuiltinPkg(const long& clientID,
                                                                      const std::string& replyChannel, bool refresh) {
-    callReportingFailure(hostFunctions::getStorageClassInNonBuiltinPkg,
+    callCommandFunction(hostFunctions::getStorageClassInNonBuiltinPkg,
                          Args{modelHandle, static_cast<std::int64_t>(clientID), replyChannel, refresh});
 }
 
 void ModelDictionaryClientController::handleLegacyPackage(const long&, const std::string& action,
                                                           const std::string& packageName) {
     if (action == keys::loadStorageClass)
-        callReportingFailure(hostFunctions::loadStorageClassInPackage, Args{modelHandle, packageName});
+        callCommandFunction(hostFunctions::loadStorageClassInPackage, Args{modelHandle, packageName});
     else if (action == keys::unloadStorageClass)
-        callReportingFailure(hostFunctions::removeLegacyPackage, Args{modelHandle, packageName});
+        callCommandFunction(hostFunctions::removeLegacyPackage, Args{modelHandle, packageName});
 }
 
 void ModelDictionaryClientController::createSWCTIfNotExists() {
-    callReportingFailure(hostFunctions::createSWCTIfNotExists, Args{modelHandle});
+    callCommandFunction(hostFunctions::createSWCTIfNotExists, Args{modelHandle});
 }
 
 void ModelDictionaryClientController::getModelElements(std::vector<std::string>& elements) {

@@ -28,9 +28,7 @@ std::vector<std::string> OptionListManager::getOptionListBySection(
     const long& clientID, const std::vector<CodeSpecifications::ZeltoDataType>& types) const {
     MainController& mainController = MainController::getInstance();
     if (!mainController.getClientController(clientID)) return {};
-    DataModelConnectionMap connections = mainController.getDataModelConnections(clientID);
-    auto local = connections.find("local");
-    DataModelConnection connection = local != connections.end() ? local->second : DataModelConnection();
+    const DataModelConnection connection = localConnection(mainController.getDataModelConnections(clientID));
     try {
         return runOnCommandThread<std::vector<std::string>>(requester::OptionListManager, [&]() {
             std::vector<std::string> names;

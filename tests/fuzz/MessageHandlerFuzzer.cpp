@@ -10,6 +10,7 @@
 #include "messages/TextConversion.hpp"
 #include "models/BlockDiagram.hpp"
 #include "ovi/Ovi.hpp"
+#include "support/SampleDictionaries.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,44 +28,13 @@ const std::u16string dictionaryPath = u"plant.vndd";
 const std::size_t maximumEntries = 200;
 const int inputsBetweenCounts = 16;
 
-const char* const sessionDictionaries = R"({
-  "dictionaries": [
-    {"path": "plant.vndd", "links": {"shared": "common.vndd"},
-     "entries": [
-       {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
-        "uuid": "11111111-1111-4111-8111-111111111111",
-        "properties": {"DisplayName": "ExportedGlobal", "Scope": "Exported", "MemorySection": "FastRam"}},
-       {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
-        "uuid": "11111111-1111-4111-8111-111111111112", "properties": {"DisplayName": "ImportedGlobal"}},
-       {"section": "Zelto_Data.MemorySections", "class": "MemorySection",
-        "uuid": "22222222-2222-4222-8222-222222222221", "properties": {"DisplayName": "FastRam"}},
-       {"section": "Zelto_Data.FunctionClasses", "class": "FunctionClass",
-        "uuid": "55555555-5555-4555-8555-555555555551", "properties": {"DisplayName": "Step"}}
-     ],
-     "constraints": {"Inputs": ["ExportedGlobal"]}},
-    {"path": "common.vndd",
-     "entries": [
-       {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
-        "uuid": "33333333-3333-4333-8333-333333333331", "properties": {"DisplayName": "SharedGlobal"}}
-     ]}
-  ],
-  "models": [
-    {"name": "plant_model", "handle": 101,
-     "dictionary": {"path": "plant_model.kmdl", "links": {"shared": "plant.vndd"},
-       "entries": [
-         {"section": "Zelto_Data.StorageClasses", "class": "StorageClass",
-          "uuid": "44444444-4444-4444-8444-444444444441", "properties": {"DisplayName": "ModelLocal"}}
-       ]}}
-  ]
-})";
-
 zeltoapp::MessageHandler& handler() {
     static zeltoapp::MessageHandler session;
     return session;
 }
 
 void openSession() {
-    kdstore::Repository::instance().loadText(sessionDictionaries);
+    kdstore::Repository::instance().loadText(kdtest::sampleDictionariesJson());
     auto& main = zeltoapp::MainController::getInstance();
     main.openDataDictionaryClient(dictionaryEditor, dictionaryPath);
     main.openModelClient(modelEditor, 101.0);
