@@ -10,14 +10,6 @@
 
 namespace zeltoapp {
 
-std::string categoryForStore(const std::string& tableStore) {
-    if (tableStore == "groupTable_tableStore" || tableStore == "storageClassTable_tableStore") return "StorageClass";
-    if (tableStore == "memorySectionTable_tableStore") return "MemorySection";
-    if (tableStore == "functionClassTable_tableStore") return "FunctionClass";
-    if (tableStore == "runtimeEnvironmentTable_tableStore") return "RTEDefinitions";
-    return "";
-}
-
 std::string lastPathComponent(const std::u16string& path) {
     const auto separator = path.find_last_of(u"/\\");
     return utf16ToUtf8(separator == std::u16string::npos ? path : path.substr(separator + 1));

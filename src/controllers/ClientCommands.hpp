@@ -2,6 +2,7 @@
 
 #include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/DataModelConnection.hpp"
+#include "module/DefinitionKinds.hpp"
 
 #include <string>
 #include <utility>
@@ -27,9 +28,6 @@ inline const std::string getStorageClassInNonBuiltinPkg =
 // What the commands of both kinds of client controller share.
 namespace zeltoapp {
 
-// The word that names a kind of definition to the host-language functions; "" for a table
-// store it does not know.
-std::string categoryForStore(const std::string& tableStore);
 // The file name of a data-dictionary path, when its extension is "vndd"; else "".
 std::string dictionaryFileName(const std::u16string& path);
 // The last component of a path, as UTF-8.

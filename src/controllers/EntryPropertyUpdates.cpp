@@ -37,18 +37,6 @@ void reportHandOffFailure(const cmddistributor::RuntimeException& failure, vndia
     diagnostics.add(vndiag::Exception(failure.GetID(), failure.GetUnicodeMessageTxt()));
 }
 
-std::string tableNameToSectionInfo(const std::string& tableName) {
-    static const std::map<std::string, std::string> sections = {
-        {"zeltodata_zelto_group_data_dictionary_table", "Zelto_Data.StorageClasses"},
-        {"zeltodata_storage_class_table", "Zelto_Data.StorageClasses"},
-        {"zeltodata_memory_section_table", "Zelto_Data.MemorySections"},
-        {"zeltodata_function_class_table", "Zelto_Data.FunctionClasses"},
-        {"zeltodata_runtime_environment_table", "Zelto_Data.RTEDefinitions"},
-    };
-    auto found = sections.find(tableName);
-    return found == sections.end() ? std::string() : found->second;
-}
-
 void setPropertiesForEntryInDD(const long& clientID, const std::string& tableName, int rowIndex,
                                const std::string& entryName, const std::string& entryUUID,
                                const PropertyUpdateList& updates, DataModelConnection connection,

@@ -3,6 +3,7 @@
 #include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/DataModelConnection.hpp"
 #include "diagnostics/Diagnostics.hpp"
+#include "module/DefinitionKinds.hpp"
 #include "zeltodictionary/ZeltoDictionary.hpp"
 
 #include <memory>
@@ -16,9 +17,6 @@ class ClientController;
 // A property edit whose hand-off never reached the command thread stored nothing: the failure
 // goes to standard error and into the edit's diagnostics, so it is not reported as a success.
 void reportHandOffFailure(const cmddistributor::RuntimeException& failure, vndiag::util::diagnostics& diagnostics);
-
-// The dictionary section of a table name (store handler); empty for any other text.
-std::string tableNameToSectionInfo(const std::string& tableName);
 
 // The table-row edit of one entry in one connection, with the row reset of the table framework.
 void setPropertiesForEntryInDD(const long& clientID, const std::string& tableName, int rowIndex,

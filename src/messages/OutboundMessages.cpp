@@ -83,13 +83,6 @@ void sendSetPropertyFailure(const long& clientID, const std::string& storeHandle
     }
 }
 
-std::string tableStoreName(const std::string& storeHandler) {
-    if (storeHandler == "zeltodata_zelto_group_data_dictionary_table") return "groupTable_tableStore";
-    if (storeHandler == "zeltodata_memory_section_table") return "memorySectionTable_tableStore";
-    if (storeHandler == "zeltodata_runtime_environment_table") return "runtimeEnvironmentTable_tableStore";
-    return "functionClassTable_tableStore";
-}
-
 Poco::JSON::Array toJsonArray(const std::vector<std::string>& texts) {
     Poco::JSON::Array array;
     for (const auto& text : texts) array.add(text);

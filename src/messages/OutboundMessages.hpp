@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/DataModelConnection.hpp"
+#include "module/DefinitionKinds.hpp"
 
 #include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
@@ -27,8 +28,6 @@ void sendSetPropertySuccess(const long& clientID, const std::string& storeHandle
 void sendSetPropertyFailure(const long& clientID, const std::string& storeHandler, const std::string& entryUUID,
                             const PropertyUpdateList& updates, const std::u16string& message);
 
-// The table store of a store handler; any handler it does not know is the function-class one.
-std::string tableStoreName(const std::string& storeHandler);
 Poco::JSON::Array toJsonArray(const std::vector<std::string>& texts);
 
 } // namespace zeltoapp
