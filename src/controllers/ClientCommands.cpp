@@ -1,6 +1,6 @@
 #include "controllers/ClientCommands.hpp"
 
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
 

@@ -1,7 +1,7 @@
 #include "controllers/ClientCommands.hpp"
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/MainController.hpp"
-#include "messages/MessageKeys.hpp"
+#include "module/MessageKeys.hpp"
 #include "module/CommandRequests.hpp"
 
 // The commands of a data-dictionary client name its dictionary: by file name for those that

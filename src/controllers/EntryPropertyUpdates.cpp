@@ -3,7 +3,7 @@
 #include "controllers/ClientController.hpp"
 #include "controllers/ErrorManager.hpp"
 #include "controllers/MainController.hpp"
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 #include "module/CommandRequests.hpp"
 #include "ovi/Ovi.hpp"
 

@@ -1,7 +1,7 @@
 #include "controllers/ClientCommands.hpp"
 #include "controllers/MainController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
-#include "messages/MessageKeys.hpp"
+#include "module/MessageKeys.hpp"
 #include "module/CommandRequests.hpp"
 
 // The commands of a model client name its model by handle. Without a model (handle 0.0) the

@@ -1,7 +1,7 @@
 #include "messages/OutboundMessages.hpp"
 
-#include "messages/MessageKeys.hpp"
-#include "messages/TextConversion.hpp"
+#include "module/MessageKeys.hpp"
+#include "module/TextConversion.hpp"
 #include "publisher/WebPublisher.hpp"
 
 #include <boost/any.hpp>

@@ -2,7 +2,7 @@
 // the order in which its singletons are deleted at exit (the reverse of the order below).
 #include "controllers/MainController.hpp"
 #include "controllers/OptionListManager.hpp"
-#include "messages/ViewObjectManagerAccess.hpp"
+#include "module/ViewObjectManagerAccess.hpp"
 #include "module/ExitSequence.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "module/MainThread.hpp"

@@ -3,7 +3,7 @@
 #include "controllers/MainController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "messages/HostFunctionStubs.hpp"
-#include "messages/MessageKeys.hpp"
+#include "module/MessageKeys.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 

@@ -7,7 +7,7 @@
 #include "hostlanguage/DefaultFunctions.hpp"
 #include "i18n/MessageCatalog.hpp"
 #include "messages/MessageHandler.hpp"
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 #include "models/BlockDiagram.hpp"
 #include "ovi/Ovi.hpp"
 #include "support/SampleDictionaries.hpp"

@@ -1,6 +1,6 @@
 #include "controllers/MainController.hpp"
 #include "messages/MessageHandler.hpp"
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 
 #include <boost/property_tree/exceptions.hpp>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "datadictionary/DictionaryStore.hpp"
 #include "messages/HostFunctionStubs.hpp"
 #include "messages/OutboundMessages.hpp"
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 #include "ovi/Ovi.hpp"
 #include "properties/PropertyObjects.hpp"
 #include "publisher/WebPublisher.hpp"

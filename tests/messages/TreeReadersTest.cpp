@@ -1,4 +1,4 @@
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 #include "messages/TreeReaders.hpp"
 
 #include <boost/property_tree/exceptions.hpp>

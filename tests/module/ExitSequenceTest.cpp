@@ -1,6 +1,6 @@
 #include "controllers/MainController.hpp"
 #include "controllers/OptionListManager.hpp"
-#include "messages/ViewObjectManagerAccess.hpp"
+#include "module/ViewObjectManagerAccess.hpp"
 #include "module/ExitSequence.hpp"
 #include "module/WorkerDispatcher.hpp"
 

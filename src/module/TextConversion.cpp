@@ -1,4 +1,4 @@
-#include "messages/TextConversion.hpp"
+#include "module/TextConversion.hpp"
 
 #include "i18n/MessageCatalog.hpp"
 

@@ -1,4 +1,4 @@
-#include "messages/MessageKeys.hpp"
+#include "module/MessageKeys.hpp"
 
 namespace zeltoapp::keys {
 

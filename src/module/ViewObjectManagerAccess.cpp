@@ -1,4 +1,4 @@
-#include "messages/ViewObjectManagerAccess.hpp"
+#include "module/ViewObjectManagerAccess.hpp"
 
 #include "ovi/Ovi.hpp"
 
