@@ -7,6 +7,7 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zeltoapp {
 
@@ -85,10 +86,10 @@ void getStorageClassesForModelElementInDD(const DataModelConnection& connection,
     client.getEntriesForModelElement(connection, modelElement, allowed, true, diagnostics);
     for (const auto& reference : allowed) storageClassesForModelElement.push_back(displayName(reference));
 
+    const std::unordered_set<std::string> allowedNames(storageClassesForModelElement.begin(),
+                                                       storageClassesForModelElement.end());
     for (const auto& name : allNames)
-        if (std::find(storageClassesForModelElement.begin(), storageClassesForModelElement.end(), name) ==
-            storageClassesForModelElement.end())
-            storageClasses.push_back(name);
+        if (!allowedNames.count(name)) storageClasses.push_back(name);
 }
 
 void setConstraintsInDD(const DataModelConnection& connection, const StoreObjectMap& constraints) {
