@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -24,6 +25,10 @@ using namespace sessionfields;
 namespace {
 
 const char* const PackageName = "vantixzelto.internal.app";
+
+// The package functions that answer another number of inputs than their signature declares
+// with a defined result.
+const std::set<std::string> FunctionsThatCountTheirInputs{"getAllowedZeltoDataForModelElement"};
 
 std::string typeName(const std::exception& failure) { return boost::core::demangle(typeid(failure).name()); }
 
@@ -183,10 +188,12 @@ void SessionPlayer::call(const Poco::JSON::Object& action) {
     kdcos::COSPackage& functions = package();
     const kdcos::COSMethodInfo* function = functions.findFunction(name);
     if (!function) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
-    // The functions read every input that their signature declares.
+    // A function reads every input that its signature declares, unless it counts its inputs
+    // itself; those get their inputs as given.
     const auto* signature = function->getSignature();
     const std::size_t declared = signature ? signature->inputs().size() : 0;
-    if (inputs.size() < declared) throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
+    if (inputs.size() < declared && !FunctionsThatCountTheirInputs.count(name))
+        throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
 
     std::vector<matrix::unique_array> results;
     for (kdxArray* result : functions.callFunction(name, outputs, pointersTo(inputs))) results.emplace_back(result);
