@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The stand-in of the host's table framework.
@@ -88,6 +89,16 @@ private:
     ViewObjectManager& views_;
     mutable std::mutex mutex_;
     std::vector<std::string> received_;
+};
+
+// A table column; here only the framework's builder of drop-down options objects.
+class KDHOST_API ColumnObject {
+public:
+    // {storeName: [{"label": label, "value": value}, ...]}, the entries in the given order.
+    static Poco::JSON::Object getDropDownOption(const std::string& storeName,
+                                                const std::vector<std::pair<std::string, std::u16string>>& options);
+    // The same for a list of names, each its own label.
+    static Poco::JSON::Object getDropDownOption(const std::string& storeName, const std::vector<std::string>& names);
 };
 
 class KDHOST_API OVIInstance {
