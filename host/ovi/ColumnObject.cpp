@@ -80,8 +80,8 @@ Poco::JSON::Object ColumnObject::getDropDownOption(const std::string& storeName,
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
     for (const auto& [value, label] : options) {
         Poco::JSON::Object::Ptr option = new Poco::JSON::Object;
-        option->set("id", value);
         option->set("label", kdl::i18n::to_string(label));
+        option->set("value", value);
         list->add(option);
     }
     Poco::JSON::Object result;

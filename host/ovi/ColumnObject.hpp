@@ -69,7 +69,7 @@ public:
     // has none).
     virtual Poco::Dynamic::Var* getCellValue(SourceObject& row, SourceManager& sources);
 
-    // Options under the store name: [{"id":value,"label":value}, ...] in the order given.
+    // Options under the store name: {storeName: [{"label":value,"value":value}, ...]} in the order given.
     static Poco::JSON::Object getDropDownOption(const std::string& storeName, const std::vector<std::string>& values);
     // The same with a label of its own for each value.
     static Poco::JSON::Object getDropDownOption(const std::string& storeName,

@@ -3,6 +3,8 @@
 #include "module/TextConversion.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include <boost/any.hpp>
 

@@ -4,6 +4,7 @@
 #include "controllers/ModelDictionaryClientController.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <boost/thread/once.hpp>
 

@@ -608,7 +608,8 @@ TEST_F(MessageHandlerTest, RowInfoItemsShowPendingValuesOnlyForTextItems) {
     scope->setAdditionalInfo(options);
 
     std::ostringstream text;
-    handler.rowInfoReply(view, memoryHandler, "m-1", {group, isConst, comment, name, scope}).stringify(text);
+    rowInfoReply(view, memoryHandler, "m-1", {group, isConst, comment, name, scope}, errorsOf(editor).get())
+        .stringify(text);
     EXPECT_EQ(text.str(),
               R"({"clientID":5002,"data":[)"
               R"({"additionalInfo":"{}","field":"QualifierOptionsGroup","parentID":"","prompt":"Qualifiers",)"
@@ -638,7 +639,7 @@ TEST_F(MessageHandlerTest, RowInfoToolTipWordsFollowTheStoreHandler) {
     };
     for (const auto& [storeHandler, tooltip] : cases) {
         std::ostringstream text;
-        handler.rowInfoReply(view, storeHandler, "u", {item(new TextProperty("Name", u"N"), "")}).stringify(text);
+        rowInfoReply(view, storeHandler, "u", {item(new TextProperty("Name", u"N"), "")}, nullptr).stringify(text);
         EXPECT_THAT(text.str(), HasSubstr("\"tooltipID\":\"" + tooltip + "\"")) << storeHandler;
     }
 }
@@ -647,7 +648,7 @@ TEST_F(MessageHandlerTest, RowInfoOfAClientClosedMeanwhileHasNoPendingValues) {
     errorsOf(editor)->addError(storageClassHandler, "u-1", "Name", "1bad", "", u"bad");
     main.closeClient(editor);
     std::ostringstream text;
-    handler.rowInfoReply(view, storageClassHandler, "u-1", {item(new TextboxProperty("Name", u"Name"), "Current")})
+    rowInfoReply(view, storageClassHandler, "u-1", {item(new TextboxProperty("Name", u"Name"), "Current")}, nullptr)
         .stringify(text);
     EXPECT_THAT(text.str(), HasSubstr(R"("currentValue":"","field":"Name","invalidMessage":"")"));
     EXPECT_THAT(text.str(), HasSubstr(R"("value":"Current")"));
