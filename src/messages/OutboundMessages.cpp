@@ -1,26 +1,17 @@
 #include "messages/OutboundMessages.hpp"
 
+#include "controllers/ErrorManager.hpp"
+#include "module/DefinitionKinds.hpp"
 #include "module/MessageKeys.hpp"
 #include "module/TextConversion.hpp"
-#include "publisher/WebPublisher.hpp"
+#include "ovi/Ovi.hpp"
+#include "properties/PropertyObject.hpp"
 
 #include <boost/any.hpp>
 
-#include <sstream>
-
 namespace zeltoapp {
 
-const std::string zeltoAppChannel = "/zelto/zeltoApp";
-const std::string tableStoreChannel = "/prototypeTable/store";
-
 namespace {
-
-Poco::JSON::Object clientMessage(const std::string& messageID, const long& clientID) {
-    Poco::JSON::Object message;
-    message.set(keys::messageID, messageID);
-    message.set(keys::clientID, static_cast<Poco::Int64>(clientID));
-    return message;
-}
 
 Poco::JSON::Object propertyReport(const std::string& messageID, const long& clientID,
                                   const std::string& storeHandler, const std::string& entryUUID,
@@ -33,38 +24,89 @@ Poco::JSON::Object propertyReport(const std::string& messageID, const long& clie
     return message;
 }
 
+Poco::JSON::Object rowInfoItem(const PropertyObject& item, const std::string& word, const std::string& storeHandler,
+                               const std::string& entryUUID, const ErrorManager* errors) {
+    const std::string field = item.getField();
+    const std::string renderType = item.getRenderType();
+    const std::string tooltipID = item.getTooltipID();
+
+    Poco::JSON::Object entry;
+    entry.set(keys::field, field);
+    entry.set("prompt", ovi::util::utf16ToUtf8String(item.getPrompt()));
+    entry.set("renderType", renderType);
+    entry.set("additionalInfo", item.getAdditionalInfoJSON());
+    entry.set("tooltipID", tooltipID.empty() ? word + field + "ToolTip" : tooltipID);
+    entry.set("singleline", item.singleline);
+    entry.set("parentID", item.parentID);
+    entry.set("trimOnUpdate", item.trimOnUpdate);
+
+    if (renderType != "textbox" && renderType != "textarea") {
+        entry.set(keys::value, item.getValue());
+        return entry;
+    }
+    if (errors && errors->hasError(storeHandler, entryUUID, field)) {
+        entry.set("currentValue", item.getValue());
+        entry.set(keys::value, errors->getErrorValue(storeHandler, entryUUID, field));
+        entry.set("invalidMessage",
+                  ovi::util::utf16ToUtf8String(errors->getErrorMessage(storeHandler, entryUUID, field)));
+    } else {
+        entry.set(keys::value, item.getValue());
+        entry.set("invalidMessage", std::string());
+        entry.set("currentValue", std::string());
+    }
+    return entry;
+}
+
 } // namespace
 
-void publishJson(const std::string& channel, const Poco::JSON::Object& message) {
-    std::ostringstream text;
-    message.stringify(text, 0, -1);
-    static const std::string noExtra;
-    WebPublisher::publish(channel, utf8ToUtf16(text.str()), noExtra);
+void sendAck(const long& clientID, const std::string& objectID) {
+    Poco::JSON::Object ack = clientMessage("ack", clientID);
+    if (!objectID.empty()) ack.set(keys::objectID, objectID);
+    publishJson(zeltoAppChannel, ack);
 }
 
-void sendTableRefresh(const std::string& tableStore, const long& clientID) {
-    Poco::JSON::Object info;
-    info.set("operation", "appendOnLoad");
-    Poco::JSON::Object reload;
-    reload.set(keys::messageID, "dataFromServer");
-    reload.set(keys::objectID, tableStore);
-    reload.set("resetSelection", false);
-    reload.set("info", info);
-    publishJson(tableStoreChannel, reload);
-
-    Poco::JSON::Object resetSort = clientMessage("resetSortHeaders", clientID);
-    resetSort.set(keys::objectID, tableStore);
-    publishJson(zeltoAppChannel, resetSort);
+void sendValidationText(const long& clientID, const std::string& validationText, const std::string& widgetID,
+                        const std::string& field, const std::string& value, const std::string& objectID) {
+    Poco::JSON::Object answer = clientMessage("ack_validationTextbox", clientID);
+    answer.set(keys::data, validationText);
+    answer.set(keys::widgetID, widgetID);
+    answer.set(keys::field, field);
+    answer.set(keys::value, value);
+    if (!objectID.empty()) answer.set(keys::objectID, objectID);
+    publishJson(zeltoAppChannel, answer);
 }
 
-void sendPropertyInspectorRefresh(const long& clientID) {
-    publishJson(zeltoAppChannel, clientMessage("dataFromServerForPI", clientID));
+void sendModelElements(const long& clientID, const std::vector<std::string>& modelElements) {
+    Poco::JSON::Object answer = clientMessage("responseModelElements", clientID);
+    answer.set("modelElements", toJsonArray(modelElements));
+    publishJson(zeltoAppChannel, answer);
 }
 
-void sendFocusLastRow(const std::string& objectID, const long& clientID) {
-    Poco::JSON::Object message = clientMessage("setFocusOnTableAndSelectLastRow", clientID);
-    message.set(keys::objectID, objectID);
-    publishJson(zeltoAppChannel, message);
+void sendStorageClassesForModelElement(const long& clientID, const std::vector<std::string>& storageClasses,
+                                       const std::vector<std::string>& storageClassesForModelElement) {
+    Poco::JSON::Object answer = clientMessage("responseStorageClassesAndStorageClassesForModelElement", clientID);
+    answer.set("storageClasses", toJsonArray(storageClasses));
+    answer.set("storageClassesForModelElement", toJsonArray(storageClassesForModelElement));
+    publishJson(zeltoAppChannel, answer);
+}
+
+void sendCodePreview(const long& clientID, const std::string& preview, const std::string& errorText) {
+    Poco::JSON::Object answer = clientMessage("responseCodePreviewRequest", clientID);
+    answer.set(keys::data, preview);
+    answer.set("errorMsg", errorText);
+    publishJson(zeltoAppChannel, answer);
+}
+
+Poco::JSON::Object rowInfoReply(const long& clientID, const std::string& storeHandler,
+                                const std::string& entryUUID,
+                                const std::vector<boost::shared_ptr<PropertyObject>>& items,
+                                const ErrorManager* errors) {
+    const std::string word = toolTipWord(storeHandler);
+    Poco::JSON::Array data;
+    for (const auto& item : items) data.add(rowInfoItem(*item, word, storeHandler, entryUUID, errors));
+    Poco::JSON::Object answer = clientMessage(keys::responseRowInfo, clientID);
+    answer.set(keys::data, data);
+    return answer;
 }
 
 void sendSetPropertySuccess(const long& clientID, const std::string& storeHandler, const std::string& entryUUID,

@@ -1,27 +1,37 @@
 #pragma once
 
 #include "controllers/DataModelConnection.hpp"
-#include "module/DefinitionKinds.hpp"
+#include "module/Publishing.hpp"
 
 #include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
+#include <boost/shared_ptr.hpp>
 
 #include <string>
 #include <vector>
 
 namespace zeltoapp {
 
-// The web channels of the editor: every reply and notification, and the table stores.
-extern const std::string zeltoAppChannel;   // "/zelto/zeltoApp"
-extern const std::string tableStoreChannel; // "/prototypeTable/store"
+class ErrorManager;
+class PropertyObject;
 
-// Publishes the object as compact JSON (keys in ascending byte order) in UTF-16.
-void publishJson(const std::string& channel, const Poco::JSON::Object& message);
+// The replies of the message handler; each is published on "/zelto/zeltoApp". An empty
+// object identifier is left out.
+void sendAck(const long& clientID, const std::string& objectID);
+void sendValidationText(const long& clientID, const std::string& validationText, const std::string& widgetID,
+                        const std::string& field, const std::string& value, const std::string& objectID);
+void sendModelElements(const long& clientID, const std::vector<std::string>& modelElements);
+void sendStorageClassesForModelElement(const long& clientID, const std::vector<std::string>& storageClasses,
+                                       const std::vector<std::string>& storageClassesForModelElement);
+void sendCodePreview(const long& clientID, const std::string& preview, const std::string& errorText);
 
-// Asks the web client to reload the table store and reset its sort headers.
-void sendTableRefresh(const std::string& tableStore, const long& clientID);
-void sendPropertyInspectorRefresh(const long& clientID);
-void sendFocusLastRow(const std::string& objectID, const long& clientID);
+// The "responseRowInfo" reply for a property pane. Text items show a pending rejected value of
+// the store beside the current one; without a store (a client closed meanwhile) there is none.
+Poco::JSON::Object rowInfoReply(const long& clientID, const std::string& storeHandler,
+                                const std::string& entryUUID,
+                                const std::vector<boost::shared_ptr<PropertyObject>>& items,
+                                const ErrorManager* errors);
+
 // One report per property of the update, in order.
 void sendSetPropertySuccess(const long& clientID, const std::string& storeHandler, const std::string& entryUUID,
                             const PropertyUpdateList& updates);
