@@ -127,15 +127,18 @@ void CmdDistributor::enqueue(std::shared_ptr<CmdRequest> request) {
         runRequest(*request);
         return;
     }
+    bool wakeLoop = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!stopping_) {
             queue_.push_back(std::move(request));
-            wake_.notify_one();
-            return;
+            wakeLoop = loopWaiting_;
+            loopWaiting_ = false;
         }
     }
-    request->cancel(std::make_exception_ptr(noDistributor()));
+    // Woken after the lock is released, the command thread does not block again on the mutex.
+    if (wakeLoop) wake_.notify_one();
+    if (request) request->cancel(std::make_exception_ptr(noDistributor()));
 }
 
 bool CmdDistributor::onCommandThread() const { return std::this_thread::get_id() == commandThread_; }
@@ -145,6 +148,7 @@ void CmdDistributor::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
         stopping_ = true;
+        stopped_.store(true, std::memory_order_release);
     }
     wake_.notify_all();
     if (!thread_.joinable()) return;
@@ -155,16 +159,31 @@ void CmdDistributor::stop() {
 }
 
 void CmdDistributor::loop() {
+    std::deque<std::shared_ptr<CmdRequest>> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        while (!stopping_ && queue_.empty()) {
+            loopWaiting_ = true;
+            wake_.wait(lock);
+        }
+        loopWaiting_ = false;
         if (stopping_) break;
-        auto request = std::move(queue_.front());
-        queue_.pop_front();
+        // Everything queued so far is taken at once and run in order; what arrives meanwhile
+        // waits in the queue behind it.
+        batch.swap(queue_);
         lock.unlock();
-        runRequest(*request);
-        request.reset();
+        while (!batch.empty()) {
+            if (stopped_.load(std::memory_order_acquire)) break;
+            auto request = std::move(batch.front());
+            batch.pop_front();
+            runRequest(*request);
+        }
         lock.lock();
+        if (!batch.empty()) {
+            // Stopped part-way: the rest of the batch goes back in front of later requests.
+            for (auto it = batch.rbegin(); it != batch.rend(); ++it) queue_.push_front(std::move(*it));
+            batch.clear();
+        }
     }
     lock.unlock();
     cancelPending();

@@ -5,6 +5,7 @@
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -225,6 +226,8 @@ private:
     std::condition_variable wake_;
     std::deque<std::shared_ptr<CmdRequest>> queue_;
     bool stopping_ = false;
+    bool loopWaiting_ = false;
+    std::atomic<bool> stopped_{false}; // stopping_, read by the loop without the lock
     std::thread thread_;
     std::thread::id commandThread_;
 };
