@@ -15,6 +15,8 @@
 #include <boost/core/demangle.hpp>
 
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -23,6 +25,10 @@ using namespace sessionfields;
 namespace {
 
 const char* const PackageName = "vantixzelto.internal.app";
+
+// The package functions that answer another number of inputs than their signature declares
+// with a defined result.
+const std::set<std::string> FunctionsThatCountTheirInputs{"getAllowedZeltoDataForModelElement"};
 
 std::string typeName(const std::exception& failure) { return boost::core::demangle(typeid(failure).name()); }
 
@@ -50,26 +56,40 @@ SessionPlayer::SessionPlayer(EventPrinter& printer, ModuleLibrary* module, std::
 
 SessionPlayer::~SessionPlayer() {
     messageHandler_.reset();
-    for (const auto& kept : objects_) destroyObjects(kept.second.get());
+    try {
+        onCommandThread([this] {
+            for (const auto& kept : objects_) destroyObjects(kept.second.get());
+        });
+    } catch (const std::exception& failure) {
+        std::cerr << "kaldra-host: the kept objects were not destroyed: " << failure.what() << std::endl;
+    }
 }
 
-const std::map<std::string, SessionPlayer::Action>& SessionPlayer::actions() {
-    static const std::map<std::string, Action> table{
-        {"load", &SessionPlayer::load},
-        {"model", &SessionPlayer::model},
-        {"feature", &SessionPlayer::feature},
-        {"call", &SessionPlayer::call},
-        {"construct", &SessionPlayer::construct},
-        {"destroy", &SessionPlayer::destroy},
-        {"hostFunction", &SessionPlayer::hostFunction},
-        {"message", &SessionPlayer::message},
-        {"wait", &SessionPlayer::wait},
-        {"closeDictionary", &SessionPlayer::closeDictionary},
-        {"setProperty", &SessionPlayer::setProperty},
-        {"undo", &SessionPlayer::undo},
-        {"redo", &SessionPlayer::redo},
+const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions() {
+    static const std::map<std::string, ActionInfo> table{
+        {"load", {&SessionPlayer::load, Thread::Command}},
+        {"model", {&SessionPlayer::model, Thread::Command}},
+        {"feature", {&SessionPlayer::feature, Thread::Session}},
+        {"call", {&SessionPlayer::call, Thread::Command}},
+        {"construct", {&SessionPlayer::construct, Thread::Command}},
+        {"destroy", {&SessionPlayer::destroy, Thread::Command}},
+        {"hostFunction", {&SessionPlayer::hostFunction, Thread::Session}},
+        {"message", {&SessionPlayer::message, Thread::Session}},
+        {"wait", {&SessionPlayer::wait, Thread::Session}},
+        {"closeDictionary", {&SessionPlayer::closeDictionary, Thread::Command}},
+        {"setProperty", {&SessionPlayer::setProperty, Thread::Command}},
+        {"undo", {&SessionPlayer::undo, Thread::Command}},
+        {"redo", {&SessionPlayer::redo, Thread::Command}},
     };
     return table;
+}
+
+void SessionPlayer::onCommandThread(std::function<void()> work) {
+    auto sinks = kdvm::detail::getCmdDistributorAndSinks();
+    auto request = std::make_shared<cmddistributor::FcnCmdRequest<void>>(
+        sinks, kdvm::Factory::getCurrentLocalKDVM(), cmddistributor::RunOptions(), kdvm::detail::createID(),
+        "apps/kaldra-host", std::move(work));
+    sinks.distributor->enqueueWithFuture(request).get();
 }
 
 void SessionPlayer::play(std::istream& session) {
@@ -108,7 +128,11 @@ void SessionPlayer::perform(const std::string& text) {
     const std::string name = requiredString(*action, "action");
     const auto found = actions().find(name);
     if (found == actions().end()) throw SessionLineError("unknown action \"" + name + "\"");
-    (this->*found->second)(*action);
+    const Action perform = found->second.action;
+    if (found->second.thread == Thread::Command)
+        onCommandThread([this, perform, action] { (this->*perform)(*action); });
+    else
+        (this->*perform)(*action);
 }
 
 void SessionPlayer::load(const Poco::JSON::Object& action) {
@@ -164,10 +188,12 @@ void SessionPlayer::call(const Poco::JSON::Object& action) {
     kdcos::COSPackage& functions = package();
     const kdcos::COSMethodInfo* function = functions.findFunction(name);
     if (!function) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
-    // The functions read every input that their signature declares.
+    // A function reads every input that its signature declares, unless it counts its inputs
+    // itself; those get their inputs as given.
     const auto* signature = function->getSignature();
     const std::size_t declared = signature ? signature->inputs().size() : 0;
-    if (inputs.size() < declared) throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
+    if (inputs.size() < declared && !FunctionsThatCountTheirInputs.count(name))
+        throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
 
     std::vector<matrix::unique_array> results;
     for (kdxArray* result : functions.callFunction(name, outputs, pointersTo(inputs))) results.emplace_back(result);

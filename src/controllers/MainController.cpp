@@ -3,6 +3,7 @@
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
 #include "module/CommandRequests.hpp"
+#include "module/ExitSequence.hpp"
 #include "module/MessageIds.hpp"
 #include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
@@ -15,6 +16,8 @@ namespace zeltoapp {
 namespace {
 MainController* instance = nullptr;
 boost::once_flag instanceOnce = BOOST_ONCE_INIT;
+// Deleted at exit in the module's fixed order of exit steps.
+const bool exitStepAdded = (ExitSequence::add(ExitStep::MainController, &MainController::destroyInstance), true);
 
 [[noreturn]] void throwClientAlreadyOpen(const long& clientID) {
     vnsvThrowIExceptionFromDiagnostic(
@@ -61,13 +64,19 @@ long MainController::resolveClientID(const long& clientID) const {
     return resolveLocked(clientID);
 }
 
-bool MainController::isOpenLocked(const long& clientID) const {
-    return modelClients.count(clientID) || dictionaryClients.count(clientID);
+bool MainController::redirectsOpenEditorLocked(const long& viewID, const long& editorID) const {
+    return viewID != editorID && (modelClients.count(viewID) || dictionaryClients.count(viewID));
+}
+
+void MainController::dropRedirectionOfLocked(const long& clientID) {
+    auto association = clientAssociations.find(clientID);
+    if (association != clientAssociations.end() && association->second != clientID)
+        clientAssociations.erase(association);
 }
 
 void MainController::setClientAssociation(const long& viewID, const long& editorID) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    if (!isOpenLocked(viewID)) clientAssociations[viewID] = editorID;
+    if (!redirectsOpenEditorLocked(viewID, editorID)) clientAssociations[viewID] = editorID;
 }
 
 void MainController::removeClientAssociation(const long& viewID) {
@@ -111,7 +120,7 @@ void MainController::openDataDictionaryClient(const long& clientID, const std::u
         controller = std::make_shared<DataDictionaryClientController>(dictionary, clientID);
         std::lock_guard<std::mutex> lock(registryMutex);
         dictionaryClients.emplace(clientID, controller);
-        clientAssociations.erase(clientID);
+        dropRedirectionOfLocked(clientID);
     }
     removeModelViewsOfSource(controller->getSourceFilePath());
 }
@@ -127,7 +136,7 @@ void MainController::openModelClient(const long& clientID, double modelHandle) {
         controller = std::make_shared<ModelDictionaryClientController>(clientID, modelHandle);
         std::lock_guard<std::mutex> lock(registryMutex);
         modelClients.emplace(clientID, controller);
-        clientAssociations.erase(clientID);
+        dropRedirectionOfLocked(clientID);
     }
     removeDictionaryViewsOfSource(controller->getSourceFilePath());
 }

@@ -148,7 +148,10 @@ void MessageHandler::forwardToTableFramework(const Message& message) {
 void MessageHandler::onRegisterClient(const Message& message) {
     const long appClientID = optionalInt64(message.tree, keys::appClientID, -1);
     forwardToTableFramework(message);
-    if (appClientID != -1) mainController->setClientAssociation(message.clientID, appClientID);
+    // A view without a readable identifier of its own is not recorded: as -1 it would make every
+    // later message without one act on that editor.
+    if (appClientID != -1 && message.clientID != -1)
+        mainController->setClientAssociation(message.clientID, appClientID);
     sendAck(message.clientID, message.objectID);
 }
 

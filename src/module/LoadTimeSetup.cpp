@@ -1,11 +1,9 @@
 // What the module does when it is loaded: the switches it publishes, the loading thread, and
-// the order in which its singletons are deleted at exit (the reverse of the order below).
-#include "controllers/MainController.hpp"
-#include "controllers/OptionListManager.hpp"
-#include "module/ViewObjectManagerAccess.hpp"
+// the deletions at exit of what this layer owns (the controllers add their own singletons).
 #include "module/ExitSequence.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "module/MainThread.hpp"
+#include "module/ViewObjectManagerAccess.hpp"
 #include "module/WorkerDispatcher.hpp"
 
 #include <pthread.h>
@@ -49,13 +47,12 @@ void destroyFeatureSwitches() {
 
 struct LoadTimeSetup {
     LoadTimeSetup() {
-        ExitSequence::add("MainController", &MainController::destroyInstance);
-        ExitSequence::add("OptionListManager", &OptionListManager::destroyInstance);
-        ExitSequence::add("ViewObjectManagerAccess", &ViewObjectManagerAccess::destroyInstance);
+        ExitSequence::runAtExit();
+        ExitSequence::add(ExitStep::ViewObjectManagerAccess, &ViewObjectManagerAccess::destroyInstance);
         constructFeatureSwitches();
-        ExitSequence::add("FeatureSwitches", &destroyFeatureSwitches);
+        ExitSequence::add(ExitStep::FeatureSwitches, &destroyFeatureSwitches);
         mainThreadId = static_cast<unsigned long>(pthread_self());
-        ExitSequence::add("WorkerDispatcher", &WorkerDispatcher::destroyInstance);
+        ExitSequence::add(ExitStep::WorkerDispatcher, &WorkerDispatcher::destroyInstance);
     }
 };
 
