@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 
 namespace cmddistributor {
 
@@ -87,10 +89,14 @@ void FEvalCmdRequest::cancel(std::exception_ptr reason) { promise_.set_exception
 
 std::shared_ptr<CmdDistributor> CmdDistributor::start() {
     std::shared_ptr<CmdDistributor> distributor(new CmdDistributor);
-    // The thread keeps its distributor alive, so that a distributor stopped from its own
-    // command thread is not destroyed under the running loop.
-    distributor->thread_ = std::thread([self = distributor] { self->loop(); });
-    distributor->commandThread_ = distributor->thread_.get_id();
+    {
+        // The loop starts by taking the lock, so it sees its own thread's identifier.
+        std::lock_guard<std::mutex> lock(distributor->mutex_);
+        // The thread keeps its distributor alive, so that a distributor stopped from its own
+        // command thread is not destroyed under the running loop.
+        distributor->thread_ = std::thread([self = distributor] { self->loop(); });
+        distributor->commandThread_ = distributor->thread_.get_id();
+    }
 
     kdvm::detail::CmdDistributorAndSinks fresh{distributor, std::make_shared<OutputSink>(),
                                                std::make_shared<OutputSink>()};
@@ -190,6 +196,20 @@ void CmdDistributor::cancelPending() {
         pending.swap(queue_);
     }
     for (auto& request : pending) request->cancel(std::make_exception_ptr(noDistributor()));
+}
+
+bool isCommandThread() {
+    auto& state = currentDistributor();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.current.distributor && state.current.distributor->onCommandThread();
+}
+
+void requireCommandThread(const char* operation) {
+    if (isCommandThread()) return;
+    std::ostringstream text;
+    text << operation << " runs only on the host's command thread; it was called on thread "
+         << std::this_thread::get_id();
+    throw std::logic_error(text.str());
 }
 
 } // namespace cmddistributor

@@ -50,6 +50,12 @@ private:
 
 class CmdDistributor;
 
+// Whether the calling thread is the command thread of the running distributor.
+KDHOST_API bool isCommandThread();
+// Work that the host allows only on its command thread calls this first: elsewhere it throws
+// std::logic_error naming the operation and the calling thread.
+KDHOST_API void requireCommandThread(const char* operation);
+
 } // namespace cmddistributor
 
 namespace kdvm {
