@@ -148,7 +148,6 @@ void CmdDistributor::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
         stopping_ = true;
-        stopped_.store(true, std::memory_order_release);
     }
     wake_.notify_all();
     if (!thread_.joinable()) return;
@@ -159,7 +158,6 @@ void CmdDistributor::stop() {
 }
 
 void CmdDistributor::loop() {
-    std::deque<std::shared_ptr<CmdRequest>> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         while (!stopping_ && queue_.empty()) {
@@ -168,22 +166,12 @@ void CmdDistributor::loop() {
         }
         loopWaiting_ = false;
         if (stopping_) break;
-        // Everything queued so far is taken at once and run in order; what arrives meanwhile
-        // waits in the queue behind it.
-        batch.swap(queue_);
+        auto request = std::move(queue_.front());
+        queue_.pop_front();
         lock.unlock();
-        while (!batch.empty()) {
-            if (stopped_.load(std::memory_order_acquire)) break;
-            auto request = std::move(batch.front());
-            batch.pop_front();
-            runRequest(*request);
-        }
+        runRequest(*request);
+        request.reset();
         lock.lock();
-        if (!batch.empty()) {
-            // Stopped part-way: the rest of the batch goes back in front of later requests.
-            for (auto it = batch.rbegin(); it != batch.rend(); ++it) queue_.push_front(std::move(*it));
-            batch.clear();
-        }
     }
     lock.unlock();
     cancelPending();

@@ -5,7 +5,6 @@
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -227,7 +226,6 @@ private:
     std::deque<std::shared_ptr<CmdRequest>> queue_;
     bool stopping_ = false;
     bool loopWaiting_ = false;
-    std::atomic<bool> stopped_{false}; // stopping_, read by the loop without the lock
     std::thread thread_;
     std::thread::id commandThread_;
 };
