@@ -9,6 +9,7 @@
 
 #include <boost/any.hpp>
 #include <boost/noncopyable.hpp>
+#include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
 #include <map>
@@ -37,6 +38,8 @@ class KDHOST_API Container {
 public:
     Container() = default;
     explicit Container(std::shared_ptr<kdstore::Dictionary> dictionary);
+    // A container that gives another type name than its dictionary's kind (tests).
+    Container(std::shared_ptr<kdstore::Dictionary> dictionary, std::string typeName);
 
     bool isNull() const { return !dictionary_; }
     const std::shared_ptr<kdstore::Dictionary>& dictionary() const { return dictionary_; }
@@ -50,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<kdstore::Dictionary> dictionary_;
+    boost::optional<std::string> typeName_;
 };
 
 // Top-level element of a container's model standing for the container itself.

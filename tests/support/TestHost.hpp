@@ -3,6 +3,7 @@
 #include "cmddistributor/CmdDistributor.hpp"
 
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,11 @@ struct Published {
     std::string channel;
     std::string text; // UTF-8
 };
+
+// How a failed expectation shows a published message.
+inline void PrintTo(const Published& published, std::ostream* out) {
+    *out << published.channel << " " << published.text;
+}
 
 // Records what is published while it exists (it installs itself as the publisher's sink).
 class PublishRecorder {
