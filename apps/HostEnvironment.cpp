@@ -9,7 +9,9 @@
 #include "ovi/Ovi.hpp"
 #include "publisher/WebPublisher.hpp"
 #include "workers/AsyncDeviceManager.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "ovi/Ovi.hpp"
+#include "ovi/MessageHandlerRegistry.hpp"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ovi/Ovi.hpp"
+#include "ovi/OVIInstance.hpp"
 
 #include "i18n/MessageCatalog.hpp"
 
@@ -12,7 +12,7 @@ namespace strings {
 const std::string RowValue = "RowValue";
 }
 
-OVIInstance::OVIInstance() : tableHandler_(views_) {}
+OVIInstance::OVIInstance() : tableHandler_(views_, tables_), requests_(views_) {}
 
 // Never destroyed: the registry keeps a pointer to its handler until the process ends.
 OVIInstance* OVIInstance::getInstance() {

@@ -1,37 +1,42 @@
-#include "ovi/Ovi.hpp"
+#include "ovi/TableMessageHandler.hpp"
+
+#include "ovi/OVIInstance.hpp"
 
 #include <Poco/Dynamic/Var.h>
 
 #include <cctype>
+#include <cmath>
 
 namespace ovi {
 
 namespace {
 
+const long NoClientID = -1;
+
 // A client identifier sent as a whole number or as a string holding one.
-bool readClientID(const Poco::JSON::Object& message, long& clientID) {
-    if (!message.has("clientID")) return false;
+long readClientID(const Poco::JSON::Object& message) {
+    if (!message.has("clientID")) return NoClientID;
     const Poco::Dynamic::Var value = message.get("clientID");
     try {
         if (value.isString()) {
             const std::string text = value.extract<std::string>();
             std::size_t end = 0;
-            clientID = std::stol(text, &end);
+            const long clientID = std::stol(text, &end);
             while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-            return end == text.size();
+            return end == text.size() ? clientID : NoClientID;
         }
-        if (value.isInteger()) {
-            clientID = value.convert<long>();
-            return true;
-        }
+        if (value.isBoolean()) return NoClientID;
+        if (value.isInteger()) return value.convert<long>();
         if (value.isNumeric()) {
             const double number = value.convert<double>();
-            clientID = static_cast<long>(number);
-            return static_cast<double>(clientID) == number;
+            // Only whole numbers in [-2^63, 2^63) can be converted.
+            if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) return NoClientID;
+            if (std::trunc(number) != number) return NoClientID;
+            return static_cast<long>(number);
         }
     } catch (const std::exception&) {
     }
-    return false;
+    return NoClientID;
 }
 
 std::string textMember(const Poco::JSON::Object& message, const std::string& name) {
@@ -51,11 +56,16 @@ void TableMessageHandler::handleMessage(const std::u16string& message) {
     const auto parsed = JSONAdapter::parseJSONObject(text);
     if (!parsed) return;
     const std::string messageID = textMember(*parsed, "messageID");
-    long clientID = 0;
+    const long clientID = readClientID(*parsed);
     if (messageID == "registerClient") {
-        if (readClientID(*parsed, clientID)) views_.registerView(clientID, textMember(*parsed, "storeHandler"));
+        const std::string storeHandler = textMember(*parsed, "storeHandler");
+        const std::shared_ptr<Table> table = tables_.tableFor(storeHandler);
+        views_.registerView(clientID, storeHandler, table);
+        if (table) table->registerClient(*parsed);
     } else if (messageID == "unregisterClient") {
-        if (readClientID(*parsed, clientID)) views_.unregisterView(clientID);
+        const std::shared_ptr<Table> table = views_.tableOf(clientID);
+        views_.unregisterView(clientID);
+        if (table) table->unregisterClient(*parsed);
     }
 }
 

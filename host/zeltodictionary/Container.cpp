@@ -1,5 +1,7 @@
 #include "zeltodictionary/ContainerModels.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/Container.hpp"
+#include "zeltodictionary/DataModelConnection.hpp"
+#include "zeltodictionary/ZeltoDictionaryEventHandler.hpp"
 
 namespace zeltodictionary::data {
 

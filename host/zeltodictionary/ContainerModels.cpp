@@ -1,6 +1,6 @@
 #include "zeltodictionary/ContainerModels.hpp"
 
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/Container.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "zeltodictionary/ZeltoDataTypes.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include "datadictionary/StoreSupport.hpp"
 #include "i18n/MessageCatalog.hpp"

@@ -1,5 +1,6 @@
 #include "zeltodictionary/ZeltoDataTypes.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
+#include "zeltodictionary/ZeltoDataReference.hpp"
 
 #include "i18n/MessageCatalog.hpp"
 

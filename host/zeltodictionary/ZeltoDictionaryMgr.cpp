@@ -1,5 +1,5 @@
 #include "zeltodictionary/ContainerModels.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include "datadictionary/CallbackSet.hpp"
 #include "datadictionary/StoreSupport.hpp"

@@ -3,10 +3,13 @@
 #include "module/TextConversion.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace zeltoapp {
 
@@ -64,11 +67,15 @@ void appendModelElementLabels(std::vector<std::string>& elements) {
     for (const char* key : labelKeys) elements.push_back(localizedNarrowText(coreMessage(key)));
 }
 
-namespace {
-std::string displayName(const zeltodictionary::ZeltoDataReference& reference) {
-    return utf16ToUtf8(boost::any_cast<std::u16string>(reference.getProperty("DisplayName")));
+std::vector<std::string> storageClassNames(const std::vector<zeltodictionary::ZeltoDataReference>& references) {
+    std::vector<std::string> names;
+    for (const auto& reference : references) {
+        // An entry removed since it was listed has no name left; it is no longer a choice.
+        const boost::any name = reference.getProperty("DisplayName");
+        if (const auto* text = boost::any_cast<std::u16string>(&name)) names.push_back(utf16ToUtf8(*text));
+    }
+    return names;
 }
-} // namespace
 
 void getStorageClassesForModelElementInDD(const DataModelConnection& connection, const std::string& modelElement,
                                           std::vector<std::string>& storageClasses,
@@ -78,12 +85,11 @@ void getStorageClassesForModelElementInDD(const DataModelConnection& connection,
 
     std::vector<zeltodictionary::ZeltoDataReference> all;
     client.getEntriesOfType(connection, CodeSpecifications::StorageClassType, all, diagnostics);
-    std::vector<std::string> allNames;
-    for (const auto& reference : all) allNames.push_back(displayName(reference));
+    const std::vector<std::string> allNames = storageClassNames(all);
 
     std::vector<zeltodictionary::ZeltoDataReference> allowed;
     client.getEntriesForModelElement(connection, modelElement, allowed, true, diagnostics);
-    for (const auto& reference : allowed) storageClassesForModelElement.push_back(displayName(reference));
+    for (auto& name : storageClassNames(allowed)) storageClassesForModelElement.push_back(std::move(name));
 
     for (const auto& name : allNames)
         if (std::find(storageClassesForModelElement.begin(), storageClassesForModelElement.end(), name) ==

@@ -3,6 +3,7 @@
 #include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/DataModelConnection.hpp"
 #include "module/DefinitionKinds.hpp"
+#include "zeltodictionary/ZeltoDataReference.hpp"
 
 #include <string>
 #include <utility>
@@ -55,6 +56,8 @@ std::string callForCodePreview(std::vector<kdvm::HostArg> args);
 
 // Appends the localised labels of the nine kinds of model element.
 void appendModelElementLabels(std::vector<std::string>& elements);
+// The names of the listed storage classes, in order; an entry removed since is skipped.
+std::vector<std::string> storageClassNames(const std::vector<zeltodictionary::ZeltoDataReference>& references);
 // The storage classes of the connection: those the element's constraints allow go to the
 // second list, the others (in dictionary order) to the first.
 void getStorageClassesForModelElementInDD(const DataModelConnection& connection, const std::string& modelElement,

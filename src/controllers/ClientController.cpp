@@ -2,6 +2,7 @@
 
 #include "controllers/EntryPropertyUpdates.hpp"
 #include "module/CommandRequests.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
 
 #include <boost/optional.hpp>
 

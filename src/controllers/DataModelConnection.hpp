@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/DataModelConnection.hpp"
 
 #include <boost/any.hpp>
 

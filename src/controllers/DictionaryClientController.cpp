@@ -9,20 +9,28 @@ std::vector<std::string> DictionaryClientController::getMemorySectionOptions(con
         std::lock_guard<std::mutex> lock(optionsMutex);
         if (memorySectionOptionsLoaded) return memorySectionOptions;
     }
-    // Loaded outside the lock: the option-list manager waits for the command thread.
-    std::vector<std::string> loaded = OptionListManager::getInstance().getOptionList(clientID, "MemorySection");
+    loadMemorySectionOptions(clientID, true);
     std::lock_guard<std::mutex> lock(optionsMutex);
-    if (!memorySectionOptionsLoaded) {
-        memorySectionOptions = std::move(loaded);
-        memorySectionOptionsLoaded = true;
-    }
     return memorySectionOptions;
 }
 
 void DictionaryClientController::reloadMemorySectionOptions(const long& clientID) {
+    loadMemorySectionOptions(clientID, false);
+}
+
+void DictionaryClientController::loadMemorySectionOptions(const long& clientID, bool markLoaded) {
+    unsigned long ticket;
+    {
+        std::lock_guard<std::mutex> lock(optionsMutex);
+        ticket = ++memorySectionLoadsStarted;
+    }
     std::vector<std::string> loaded = OptionListManager::getInstance().getOptionList(clientID, "MemorySection");
     std::lock_guard<std::mutex> lock(optionsMutex);
-    memorySectionOptions = std::move(loaded);
+    if (ticket > memorySectionLoadStored) {
+        memorySectionOptions = std::move(loaded);
+        memorySectionLoadStored = ticket;
+    }
+    if (markLoaded) memorySectionOptionsLoaded = true;
 }
 
 std::vector<std::string> DictionaryClientController::getInstanceOptions(const long&) {

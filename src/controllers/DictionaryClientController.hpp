@@ -23,8 +23,14 @@ protected:
 private:
     bool instanceOptionsLoaded = false;
     std::vector<std::string> instanceOptions;
+    // Loads the memory-section names outside the lock (the load waits for the command thread) and
+    // stores them unless a load that started later has stored its list already.
+    void loadMemorySectionOptions(const long& clientID, bool markLoaded);
+
     bool memorySectionOptionsLoaded = false;
     std::vector<std::string> memorySectionOptions;
+    unsigned long memorySectionLoadsStarted = 0;
+    unsigned long memorySectionLoadStored = 0;
     // The caches are reached from the message thread, the command thread and the tables' slots.
     std::mutex optionsMutex;
 };

@@ -6,6 +6,8 @@
 #include "module/TextConversion.hpp"
 #include "module/CommandRequests.hpp"
 #include "ovi/Ovi.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include <boost/any.hpp>
 

@@ -4,7 +4,8 @@
 #include "controllers/DataModelConnection.hpp"
 #include "diagnostics/Diagnostics.hpp"
 #include "module/DefinitionKinds.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/DataModelConnection.hpp"
+#include "zeltodictionary/ZeltoDataReference.hpp"
 
 #include <memory>
 #include <set>

@@ -4,6 +4,7 @@
 #include "controllers/ModelDictionaryClientController.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <boost/thread/once.hpp>
 
@@ -60,13 +61,19 @@ long MainController::resolveClientID(const long& clientID) const {
     return resolveLocked(clientID);
 }
 
-bool MainController::isOpenLocked(const long& clientID) const {
-    return modelClients.count(clientID) || dictionaryClients.count(clientID);
+bool MainController::redirectsOpenEditorLocked(const long& viewID, const long& editorID) const {
+    return viewID != editorID && (modelClients.count(viewID) || dictionaryClients.count(viewID));
+}
+
+void MainController::dropRedirectionOfLocked(const long& clientID) {
+    auto association = clientAssociations.find(clientID);
+    if (association != clientAssociations.end() && association->second != clientID)
+        clientAssociations.erase(association);
 }
 
 void MainController::setClientAssociation(const long& viewID, const long& editorID) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    if (!isOpenLocked(viewID)) clientAssociations[viewID] = editorID;
+    if (!redirectsOpenEditorLocked(viewID, editorID)) clientAssociations[viewID] = editorID;
 }
 
 void MainController::removeClientAssociation(const long& viewID) {
@@ -110,7 +117,7 @@ void MainController::openDataDictionaryClient(const long& clientID, const std::u
         controller = std::make_shared<DataDictionaryClientController>(dictionary, clientID);
         std::lock_guard<std::mutex> lock(registryMutex);
         dictionaryClients.emplace(clientID, controller);
-        clientAssociations.erase(clientID);
+        dropRedirectionOfLocked(clientID);
     }
     removeModelViewsOfSource(controller->getSourceFilePath());
 }
@@ -126,7 +133,7 @@ void MainController::openModelClient(const long& clientID, double modelHandle) {
         controller = std::make_shared<ModelDictionaryClientController>(clientID, modelHandle);
         std::lock_guard<std::mutex> lock(registryMutex);
         modelClients.emplace(clientID, controller);
-        clientAssociations.erase(clientID);
+        dropRedirectionOfLocked(clientID);
     }
     removeDictionaryViewsOfSource(controller->getSourceFilePath());
 }

@@ -24,9 +24,10 @@ class PropertyObject;
 
 // The process-wide registry of the editor's clients. A view's identifier is replaced by its
 // editor's before a controller, connections or a lock is looked up.
-// An open editor's own identifier is never a view: recording it as one would send that
-// editor's commands and edits to another editor's dictionary. So such a record is refused,
-// and opening an editor drops a record held under its identifier.
+// An open editor's own identifier never stands for another editor: such a record would send
+// that editor's commands and edits to another editor's dictionary. So it is refused, and
+// opening an editor drops one held under its identifier; an editor's page recorded under
+// the editor's own identifier redirects nothing and is kept.
 class MainController final : public MainControllerInterface, private boost::noncopyable {
 public:
     static MainController& getInstance();
@@ -93,7 +94,8 @@ private:
     ~MainController() override;
 
     long resolveLocked(const long& clientID) const;
-    bool isOpenLocked(const long& clientID) const;
+    bool redirectsOpenEditorLocked(const long& viewID, const long& editorID) const;
+    void dropRedirectionOfLocked(const long& clientID);
     template <class Registry>
     void removeViewsOfSource(const Registry& registry, const std::u16string& sourcePath);
 

@@ -3,6 +3,7 @@
 #include "controllers/ModelDictionaryClientController.hpp"
 #include "module/MessageKeys.hpp"
 #include "module/CommandRequests.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
 
 // The commands of a model client name its model by handle. Without a model (handle 0.0) the
 // commands on a selection and paste do nothing; the others still pass the handle on.

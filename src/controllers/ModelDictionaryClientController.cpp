@@ -3,6 +3,8 @@
 #include "controllers/MainController.hpp"
 #include "kdcos/ZF0Listener.hpp"
 #include "module/CommandRequests.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 namespace zeltoapp {
 

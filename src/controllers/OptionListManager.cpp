@@ -2,6 +2,7 @@
 
 #include "controllers/MainController.hpp"
 #include "module/CommandRequests.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
 
 #include <boost/thread/once.hpp>
 

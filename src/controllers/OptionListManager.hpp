@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include <boost/signals2/signal.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "controllers/OptionListManager.hpp"
 #include "kdcos/SectionRefresh.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 namespace zeltoapp::mi {
 

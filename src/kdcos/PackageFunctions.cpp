@@ -7,6 +7,7 @@
 #include "module/ObjectAddedWorker.hpp"
 #include "module/WorkerDispatcher.hpp"
 #include "ovi/Ovi.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
 
 namespace zeltoapp::mi {
 

@@ -2,7 +2,7 @@
 
 #include "module/CommandRequests.hpp"
 #include "module/DefinitionKinds.hpp"
-#include "module/WebPublishing.hpp"
+#include "module/Publishing.hpp"
 
 namespace zeltoapp {
 

@@ -2,8 +2,8 @@
 
 #include "controllers/OptionListManager.hpp"
 #include "kdcos/SectionRefresh.hpp"
-#include "module/WebPublishing.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "module/Publishing.hpp"
+#include "zeltodictionary/Container.hpp"
 
 #include <locale>
 

@@ -2,6 +2,7 @@
 
 #include "controllers/MainController.hpp"
 #include "kdcos/SectionRefresh.hpp"
+#include "zeltodictionary/Container.hpp"
 
 namespace zeltoapp {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryEventHandler.hpp"
 
 namespace zeltoapp {
 

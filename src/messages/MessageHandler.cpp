@@ -4,6 +4,7 @@
 #include "controllers/ErrorManager.hpp"
 #include "controllers/MainController.hpp"
 #include "i18n/MessageCatalog.hpp"
+#include "module/DefinitionKinds.hpp"
 #include "module/MessageKeys.hpp"
 #include "messages/OutboundMessages.hpp"
 #include "module/TextConversion.hpp"
@@ -17,6 +18,7 @@
 #include <boost/property_tree/json_parser/error.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 namespace zeltoapp {
@@ -51,20 +53,6 @@ RowSelection readRowSelection(const pt::ptree& data) {
     RowSelection rows{childIntList(data, keys::storeIndex), childStringListMap(data, storeObjectMapField)};
     std::sort(rows.indices.begin(), rows.indices.end(), greaterIndex);
     return rows;
-}
-
-Poco::JSON::Object reply(const std::string& messageID, const long& clientID) {
-    Poco::JSON::Object message;
-    message.set(keys::messageID, messageID);
-    message.set(keys::clientID, static_cast<Poco::Int64>(clientID));
-    return message;
-}
-
-std::string tooltipWord(const std::string& storeHandler) {
-    if (storeHandler == "zeltodata_zelto_group_data_dictionary_table") return "StorageClass";
-    if (storeHandler == "zeltodata_memory_section_table") return "MemorySection";
-    if (storeHandler == "zeltodata_runtime_environment_table") return "RuntimeEnvironment";
-    return "FunctionClass";
 }
 
 std::u16string updateValue(const std::pair<std::string, boost::any>& update) {
@@ -160,11 +148,11 @@ void MessageHandler::forwardToTableFramework(const Message& message) {
 void MessageHandler::onRegisterClient(const Message& message) {
     const long appClientID = optionalInt64(message.tree, keys::appClientID, -1);
     forwardToTableFramework(message);
-    if (appClientID != -1) mainController->setClientAssociation(message.clientID, appClientID);
-
-    Poco::JSON::Object ack = reply("ack", message.clientID);
-    if (!message.objectID.empty()) ack.set(keys::objectID, message.objectID);
-    publishJson(zeltoAppChannel, ack);
+    // A view without a readable identifier of its own is not recorded: as -1 it would make every
+    // later message without one act on that editor.
+    if (appClientID != -1 && message.clientID != -1)
+        mainController->setClientAssociation(message.clientID, appClientID);
+    sendAck(message.clientID, message.objectID);
 }
 
 void MessageHandler::onUnregisterClient(const Message& message) {
@@ -182,15 +170,8 @@ void MessageHandler::onValidationTextboxOnChange(const Message& message) {
     const std::string widgetID = optionalText(data, keys::widgetID);
 
     const std::u16string validation = mainController->validateInput(message.clientID, storeHandler, field, value);
-    if (validation.empty()) return;
-
-    Poco::JSON::Object answer = reply("ack_validationTextbox", message.clientID);
-    answer.set(keys::data, utf16ToUtf8(validation));
-    answer.set(keys::widgetID, widgetID);
-    answer.set(keys::field, field);
-    answer.set(keys::value, value);
-    if (!message.objectID.empty()) answer.set(keys::objectID, message.objectID);
-    publishJson(zeltoAppChannel, answer);
+    if (!validation.empty())
+        sendValidationText(message.clientID, utf16ToUtf8(validation), widgetID, field, value, message.objectID);
 }
 
 void MessageHandler::onUpdateRow(const Message& message) {
@@ -290,10 +271,7 @@ void MessageHandler::onRequestModelElements(const Message& message) {
     ClientLock lock(message.clientID);
     std::vector<std::string> elements;
     MainController::getInstance().getModelElements(message.clientID, elements);
-
-    Poco::JSON::Object answer = reply("responseModelElements", message.clientID);
-    answer.set("modelElements", toJsonArray(elements));
-    publishJson(zeltoAppChannel, answer);
+    sendModelElements(message.clientID, elements);
 }
 
 void MessageHandler::onRequestStorageClassesForModelElement(const Message& message) {
@@ -303,11 +281,7 @@ void MessageHandler::onRequestStorageClassesForModelElement(const Message& messa
     std::vector<std::string> storageClassesForModelElement;
     MainController::getInstance().getStorageClassesForModelElement(message.clientID, modelElement, storageClasses,
                                                                    storageClassesForModelElement);
-
-    Poco::JSON::Object answer = reply("responseStorageClassesAndStorageClassesForModelElement", message.clientID);
-    answer.set("storageClasses", toJsonArray(storageClasses));
-    answer.set("storageClassesForModelElement", toJsonArray(storageClassesForModelElement));
-    publishJson(zeltoAppChannel, answer);
+    sendStorageClassesForModelElement(message.clientID, storageClasses, storageClassesForModelElement);
 }
 
 void MessageHandler::onSetConstraints(const Message& message) {
@@ -335,11 +309,7 @@ void MessageHandler::onRequestCodePreview(const Message& message) {
             VantixZeltoApp::core::NoCodePreviewForZeltoDataWithError(), kdl::i18n::VhLocale::global()));
     else
         preview = MainController::getInstance().getCodePreview(message.clientID, storeHandler, name, uuid, selection);
-
-    Poco::JSON::Object answer = reply("responseCodePreviewRequest", message.clientID);
-    answer.set(keys::data, preview);
-    answer.set("errorMsg", errorText);
-    publishJson(zeltoAppChannel, answer);
+    sendCodePreview(message.clientID, preview, errorText);
 }
 
 void MessageHandler::onRequestRowInfo(const Message& message) {
@@ -350,7 +320,10 @@ void MessageHandler::onRequestRowInfo(const Message& message) {
     const StoreObjectMap selection = childStringListMap(data, storeObjectMapField);
 
     const auto items = MainController::getInstance().getRowInfo(message.clientID, storeHandler, name, uuid, selection);
-    publishJson(zeltoAppChannel, rowInfoReply(message.clientID, storeHandler, uuid, items));
+    // Looked up after the pane was built: the client may have been closed meanwhile.
+    const auto controller = mainController->getClientController(message.clientID);
+    const std::shared_ptr<ErrorManager> errors = controller ? controller->getErrorManager() : nullptr;
+    publishJson(zeltoAppChannel, rowInfoReply(message.clientID, storeHandler, uuid, items, errors.get()));
 }
 
 void MessageHandler::onUpdatePropertyFromPI(const Message& message) {
@@ -396,52 +369,6 @@ void MessageHandler::handlePropertyUpdateFailure(const long& clientID, const std
         errors->addError(storeHandler, entryUUID, update.first, utf16ToUtf8(updateValue(update)), std::string(), text);
         sendTableRefresh(tableStoreName(storeHandler), clientID);
     }
-}
-
-Poco::JSON::Object MessageHandler::rowInfoReply(const long& clientID, const std::string& storeHandler,
-                                                const std::string& entryUUID,
-                                                const std::vector<boost::shared_ptr<PropertyObject>>& items) {
-    Poco::JSON::Object answer = reply(keys::responseRowInfo, clientID);
-    const std::string word = tooltipWord(storeHandler);
-
-    // Looked up after the pane was built: the client may have been closed meanwhile.
-    const auto controller = mainController->getClientController(clientID);
-    const std::shared_ptr<ErrorManager> errors = controller ? controller->getErrorManager() : nullptr;
-
-    Poco::JSON::Array data;
-    for (const auto& item : items) {
-        const std::string field = item->getField();
-        const std::string renderType = item->getRenderType();
-        const std::string tooltipID = item->getTooltipID();
-
-        Poco::JSON::Object entry;
-        entry.set(keys::field, field);
-        entry.set("prompt", ovi::util::utf16ToUtf8String(item->getPrompt()));
-        entry.set("renderType", renderType);
-        entry.set("additionalInfo", item->getAdditionalInfoJSON());
-        entry.set("tooltipID", tooltipID.empty() ? word + field + "ToolTip" : tooltipID);
-        entry.set("singleline", item->singleline);
-        entry.set("parentID", item->parentID);
-        entry.set("trimOnUpdate", item->trimOnUpdate);
-
-        if (renderType == "textbox" || renderType == "textarea") {
-            if (errors && errors->hasError(storeHandler, entryUUID, field)) {
-                entry.set("currentValue", item->getValue());
-                entry.set(keys::value, errors->getErrorValue(storeHandler, entryUUID, field));
-                entry.set("invalidMessage",
-                          ovi::util::utf16ToUtf8String(errors->getErrorMessage(storeHandler, entryUUID, field)));
-            } else {
-                entry.set(keys::value, item->getValue());
-                entry.set("invalidMessage", std::string());
-                entry.set("currentValue", std::string());
-            }
-        } else {
-            entry.set(keys::value, item->getValue());
-        }
-        data.add(entry);
-    }
-    answer.set(keys::data, data);
-    return answer;
 }
 
 } // namespace zeltoapp

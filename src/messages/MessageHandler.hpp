@@ -4,9 +4,6 @@
 #include "diagnostics/Diagnostics.hpp"
 #include "ovi/Ovi.hpp"
 
-#include <Poco/JSON/Object.h>
-#include <boost/shared_ptr.hpp>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +11,6 @@
 namespace zeltoapp {
 
 class MainControllerInterface;
-class PropertyObject;
 
 // A registration message (UTF-8) with "storeHandler" set to the default store handler, as
 // compact UTF-16 text.
@@ -40,12 +36,6 @@ public:
     void handlePropertyUpdateFailure(const long& clientID, const std::string& storeHandler,
                                      const std::string& entryUUID, const PropertyUpdateList& updates,
                                      const vndiag::util::diagnostics& diagnostics);
-
-    // The "responseRowInfo" reply for a property pane. Text items show a pending rejected value
-    // beside the current one; a client closed meanwhile has none.
-    Poco::JSON::Object rowInfoReply(const long& clientID, const std::string& storeHandler,
-                                    const std::string& entryUUID,
-                                    const std::vector<boost::shared_ptr<PropertyObject>>& items);
 
 private:
     struct Message;

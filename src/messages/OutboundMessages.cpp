@@ -1,7 +1,11 @@
 #include "messages/OutboundMessages.hpp"
 
+#include "controllers/ErrorManager.hpp"
+#include "module/DefinitionKinds.hpp"
 #include "module/MessageKeys.hpp"
 #include "module/TextConversion.hpp"
+#include "ovi/Ovi.hpp"
+#include "properties/PropertyObject.hpp"
 
 #include <boost/any.hpp>
 
@@ -20,7 +24,90 @@ Poco::JSON::Object propertyReport(const std::string& messageID, const long& clie
     return message;
 }
 
+Poco::JSON::Object rowInfoItem(const PropertyObject& item, const std::string& word, const std::string& storeHandler,
+                               const std::string& entryUUID, const ErrorManager* errors) {
+    const std::string field = item.getField();
+    const std::string renderType = item.getRenderType();
+    const std::string tooltipID = item.getTooltipID();
+
+    Poco::JSON::Object entry;
+    entry.set(keys::field, field);
+    entry.set("prompt", ovi::util::utf16ToUtf8String(item.getPrompt()));
+    entry.set("renderType", renderType);
+    entry.set("additionalInfo", item.getAdditionalInfoJSON());
+    entry.set("tooltipID", tooltipID.empty() ? word + field + "ToolTip" : tooltipID);
+    entry.set("singleline", item.singleline);
+    entry.set("parentID", item.parentID);
+    entry.set("trimOnUpdate", item.trimOnUpdate);
+
+    if (renderType != "textbox" && renderType != "textarea") {
+        entry.set(keys::value, item.getValue());
+        return entry;
+    }
+    if (errors && errors->hasError(storeHandler, entryUUID, field)) {
+        entry.set("currentValue", item.getValue());
+        entry.set(keys::value, errors->getErrorValue(storeHandler, entryUUID, field));
+        entry.set("invalidMessage",
+                  ovi::util::utf16ToUtf8String(errors->getErrorMessage(storeHandler, entryUUID, field)));
+    } else {
+        entry.set(keys::value, item.getValue());
+        entry.set("invalidMessage", std::string());
+        entry.set("currentValue", std::string());
+    }
+    return entry;
+}
+
 } // namespace
+
+void sendAck(const long& clientID, const std::string& objectID) {
+    Poco::JSON::Object ack = clientMessage("ack", clientID);
+    if (!objectID.empty()) ack.set(keys::objectID, objectID);
+    publishJson(zeltoAppChannel, ack);
+}
+
+void sendValidationText(const long& clientID, const std::string& validationText, const std::string& widgetID,
+                        const std::string& field, const std::string& value, const std::string& objectID) {
+    Poco::JSON::Object answer = clientMessage("ack_validationTextbox", clientID);
+    answer.set(keys::data, validationText);
+    answer.set(keys::widgetID, widgetID);
+    answer.set(keys::field, field);
+    answer.set(keys::value, value);
+    if (!objectID.empty()) answer.set(keys::objectID, objectID);
+    publishJson(zeltoAppChannel, answer);
+}
+
+void sendModelElements(const long& clientID, const std::vector<std::string>& modelElements) {
+    Poco::JSON::Object answer = clientMessage("responseModelElements", clientID);
+    answer.set("modelElements", toJsonArray(modelElements));
+    publishJson(zeltoAppChannel, answer);
+}
+
+void sendStorageClassesForModelElement(const long& clientID, const std::vector<std::string>& storageClasses,
+                                       const std::vector<std::string>& storageClassesForModelElement) {
+    Poco::JSON::Object answer = clientMessage("responseStorageClassesAndStorageClassesForModelElement", clientID);
+    answer.set("storageClasses", toJsonArray(storageClasses));
+    answer.set("storageClassesForModelElement", toJsonArray(storageClassesForModelElement));
+    publishJson(zeltoAppChannel, answer);
+}
+
+void sendCodePreview(const long& clientID, const std::string& preview, const std::string& errorText) {
+    Poco::JSON::Object answer = clientMessage("responseCodePreviewRequest", clientID);
+    answer.set(keys::data, preview);
+    answer.set("errorMsg", errorText);
+    publishJson(zeltoAppChannel, answer);
+}
+
+Poco::JSON::Object rowInfoReply(const long& clientID, const std::string& storeHandler,
+                                const std::string& entryUUID,
+                                const std::vector<boost::shared_ptr<PropertyObject>>& items,
+                                const ErrorManager* errors) {
+    const std::string word = toolTipWord(storeHandler);
+    Poco::JSON::Array data;
+    for (const auto& item : items) data.add(rowInfoItem(*item, word, storeHandler, entryUUID, errors));
+    Poco::JSON::Object answer = clientMessage(keys::responseRowInfo, clientID);
+    answer.set(keys::data, data);
+    return answer;
+}
 
 void sendSetPropertySuccess(const long& clientID, const std::string& storeHandler, const std::string& entryUUID,
                             const PropertyUpdateList& updates) {

@@ -6,6 +6,8 @@
 #include "module/MessageKeys.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -263,6 +265,18 @@ TEST_F(ClientCommandsTest, StorageClassesForAModelElementSplitTheLocalDictionary
     controller(modelWithoutHandle)->getStorageClassesForModelElement("Inputs", noModelOthers, noModelAllowed);
     EXPECT_THAT(noModelOthers, IsEmpty());
     EXPECT_THAT(noModelAllowed, IsEmpty());
+}
+
+TEST_F(ClientCommandsTest, AStorageClassRemovedAfterTheListingIsSkipped) {
+    const DataModelConnection local = main.getDataModelConnections(dictionaryClient).at("local");
+    std::vector<zeltodictionary::ZeltoDataReference> listed;
+    vndiag::util::diagnostics diagnostics;
+    zeltodictionary::VnZeltoDataClient::getInstance().getEntriesOfType(local, CodeSpecifications::StorageClassType,
+                                                                       listed, diagnostics);
+    auto plant = kdstore::Repository::instance().find(u"plant.vndd");
+    plant->removeEntry(plant->findByName("Zelto_Data.StorageClasses", "ImportedGlobal")->id, diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    EXPECT_THAT(storageClassNames(listed), ElementsAre("ExportedGlobal", "Calibration"));
 }
 
 TEST_F(ClientCommandsTest, ConstraintsAreWrittenToTheLocalDictionaryWithoutAHostCall) {

@@ -4,7 +4,7 @@
 #include "datadictionary/DictionaryStore.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

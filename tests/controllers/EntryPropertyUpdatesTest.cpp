@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         MainController::getInstance().openDataDictionaryClient(dictionaryClient, u"plant.vndd");
         MainController::getInstance().openModelClient(modelClient, 101.0);
-        row.setPropertyStdString(ovi::strings::RowValue, "typed");
+        kdtest::onCommandThread([&] { row.setPropertyStdString(ovi::strings::RowValue, "typed"); });
         views().setRows(dictionaryClient, {row});
         views().setRows(modelClient, {ovi::ObjectRef()});
     }
@@ -130,7 +130,7 @@ TEST_F(EntryPropertyUpdatesTest, UpdatesThatFindNothingWriteNothingAndReportNoth
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(std::string(item.what) + " via " + pathName(item.path));
-        row.setPropertyStdString(ovi::strings::RowValue, "typed");
+        kdtest::onCommandThread([&] { row.setPropertyStdString(ovi::strings::RowValue, "typed"); });
         auto diagnostics =
             update(item.path, exportedGlobal, edits({{"Description", u"changed"}}), item.client, item.table,
                    item.rowIndex);

@@ -4,11 +4,12 @@
 #include "i18n/MessageCatalog.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -79,6 +80,37 @@ TEST_F(MainControllerTest, AnOpenEditorIsNeverAView) {
     openModel(17, 101.0);
     EXPECT_EQ(main.resolveClientID(17), 17);
     EXPECT_EQ(main.getSourceFilePath(17), u"plant_model.kmdl");
+}
+
+TEST_F(MainControllerTest, OpeningEitherKindDropsARecordThatRedirectsItsIdentifier) {
+    openDictionary(18, u"common.vndd");
+    associate(19, 18);
+    openDictionary(19, u"plant.vndd");
+    EXPECT_EQ(main.resolveClientID(19), 19);
+    EXPECT_EQ(main.getSourceFilePath(19), u"plant.vndd");
+
+    associate(20, 18);
+    openModel(20, 101.0);
+    EXPECT_EQ(main.resolveClientID(20), 20);
+    EXPECT_EQ(main.getSourceFilePath(20), u"plant_model.kmdl");
+}
+
+TEST_F(MainControllerTest, AnEditorsOwnPageRecordIsKeptBeforeAndAfterOpening) {
+    kdtest::ScopedHostFunction validate("vantixzelto.internal.app.ZeltoDataMethods.ValidateInput",
+                                        [](const std::vector<kdvm::HostArg>&) -> kdvm::HostResult {
+                                            return std::u16string(u"checked");
+                                        });
+    associate(21, 21);
+    openModel(21, 101.0);
+    openModel(22, 101.0);
+    associate(22, 22);
+    for (long id : {21L, 22L}) {
+        EXPECT_EQ(main.resolveClientID(id), id);
+        EXPECT_EQ(main.validateInput(id, "zeltodata_memory_section_table", "Name", "M"), u"checked") << id;
+    }
+    std::vector<long> clients = main.getClientIDsForModel(101.0);
+    std::sort(clients.begin(), clients.end());
+    EXPECT_THAT(clients, ElementsAre(21, 22));
 }
 
 TEST_F(MainControllerTest, OneIdentifierCanHoldBothKindsAndTheModelClientComesFirst) {

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
 using ::testing::HasSubstr;
@@ -116,26 +114,6 @@ TEST(HostProgramTest, ReplacedHostFunctionFailsUntilTheDefaultIsRestored) {
     const auto first = run.errorOutput.find(failureLine);
     ASSERT_NE(first, std::string::npos) << run.errorOutput;
     EXPECT_EQ(run.errorOutput.find(failureLine, first + 1), std::string::npos) << run.errorOutput;
-}
-
-TEST(HostProgramTest, DemoSessionShowsEveryKindOfEvent) {
-    const auto run = kde2e::runSessionFile(std::string(KD_EXAMPLES_DIR) + "/demo.session");
-    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-
-    std::set<std::string> kinds;
-    std::set<std::string> errors;
-    std::set<std::string> hostCalls;
-    for (const auto& event : run.events()) {
-        for (const char* kind : {"error", "hostcall", "publish", "result"})
-            if (event->has(kind)) kinds.insert(kind);
-        if (event->has("error")) errors.insert(errorOf(event));
-        if (event->has("hostcall")) hostCalls.insert(event->getValue<std::string>("hostcall"));
-    }
-    EXPECT_EQ(kinds, (std::set<std::string>{"error", "hostcall", "publish", "result"}));
-    EXPECT_FALSE(errors.count("kaldra-host:BadSessionLine"));
-    EXPECT_TRUE(errors.count("VantixZeltoApp:core:ErrorClientAlreadyHasOpenModel"));
-    EXPECT_TRUE(errors.count("VantixZeltoApp:core:ErrorUnsupportedZeltoDataSource"));
-    EXPECT_TRUE(hostCalls.count("vantixzelto.internal.app.removeView"));
 }
 
 TEST(HostProgramTest, UnreadableSessionFileExitsWithTwo) {

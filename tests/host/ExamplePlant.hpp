@@ -2,7 +2,7 @@
 
 #include "datadictionary/DictionaryStore.hpp"
 #include "models/BlockDiagram.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <gtest/gtest.h>
 

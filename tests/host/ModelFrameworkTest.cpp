@@ -1,7 +1,7 @@
 #include "host/ExamplePlant.hpp"
 
 #include "modelframework/Model.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,11 @@
+#include "i18n/MessageCatalog.hpp"
 #include "ovi/Ovi.hpp"
+#include "support/TestHost.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 ovi::TableMessageHandler& tableHandler() {
@@ -34,18 +39,31 @@ TEST(Ovi, TableHandlerRecordsRegisteredViews) {
     views->unregisterView(93001);
 }
 
+TEST(Ovi, AClientIDThatIsNoWholeNumberIsTakenAsMinusOne) {
+    auto& handler = tableHandler();
+    auto* views = ovi::OVIInstance::getInstance()->getViewObjectManager();
+    for (const char* clientID : {"1e300", "-1e300", "9223372036854775808", "1.5", "\"1x\"", "true", "[]", "{}"}) {
+        views->unregisterView(-1);
+        const std::string text =
+            std::string(R"({"messageID":"registerClient","storeHandler":"store_d","clientID":)") + clientID + "}";
+        handler.handleMessage(kdl::i18n::to_ustring(text));
+        EXPECT_EQ(views->storeHandlerOf(-1), "store_d") << clientID;
+    }
+    views->unregisterView(-1);
+}
+
 TEST(Ovi, RowByViewIndexGivesOneSharedRowOrNone) {
     ovi::ViewObjectManager views;
     views.registerView(7, "store");
     ovi::ObjectRef first, second;
-    first.setPropertyStdString(ovi::strings::RowValue, "one");
+    kdtest::onCommandThread([&] { first.setPropertyStdString(ovi::strings::RowValue, "one"); });
     views.setRows(7, {first, second});
 
     std::vector<ovi::ObjectRef> rows;
     ovi::util::getRowByViewIndex(7, 1, 0, &views, rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].getPropertyStdString("RowValue"), "one");
-    rows[0].setPropertyStdString(ovi::strings::RowValue, "");
+    kdtest::onCommandThread([&] { rows[0].setPropertyStdString(ovi::strings::RowValue, ""); });
     EXPECT_EQ(first.getPropertyStdString("RowValue"), "");
 
     for (int index : {2, -1}) {
@@ -64,4 +82,16 @@ TEST(Ovi, JsonAdapterAcceptsOnlyObjects) {
     const int before = ovi::TableInitializer::initializationCount();
     ovi::TableInitializer::initialize();
     EXPECT_EQ(ovi::TableInitializer::initializationCount(), before + 1);
+}
+
+TEST(Ovi, ARowValueIsWrittenOnlyOnTheCommandThread) {
+    ovi::ObjectRef row;
+    try {
+        row.setPropertyStdString("RowValue", "typed");
+        FAIL() << "written off the command thread";
+    } catch (const std::logic_error& refused) {
+        EXPECT_THAT(refused.what(), ::testing::StartsWith("ovi::ObjectRef::setPropertyStdString runs only on the "
+                                                          "host command thread, not on thread "));
+    }
+    EXPECT_EQ(row.getPropertyStdString("RowValue"), "");
 }

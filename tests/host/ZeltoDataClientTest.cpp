@@ -1,7 +1,9 @@
 #include "host/ExamplePlant.hpp"
 
 #include "i18n/MessageCatalog.hpp"
-#include "zeltodictionary/ZeltoDictionary.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
+#include "zeltodictionary/ZeltoDataHelper.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <boost/uuid/uuid_io.hpp>
 

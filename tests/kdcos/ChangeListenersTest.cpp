@@ -4,6 +4,7 @@
 #include "kdcos/DDClientListener.hpp"
 #include "kdcos/ZF0Listener.hpp"
 #include "kdcos/ZeltoDictionaryHandler.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 

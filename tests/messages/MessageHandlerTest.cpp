@@ -277,6 +277,39 @@ TEST_F(MessageHandlerTest, AnOpenEditorIsNeverRecordedAsAView) {
                 ElementsAre(ExpectedCall{hostFunctions::create, {"u:plant.vndd", "s:StorageClass"}}));
 }
 
+TEST_F(MessageHandlerTest, AnEditorsPageRegisteredUnderItsOwnIdentifierIsKept) {
+    send(R"({"messageID":"registerClient","clientID":5003,"appClientID":5003})");
+    EXPECT_EQ(published.texts().back(), R"({"clientID":5003,"messageID":"ack"})");
+    EXPECT_THAT(main.getClientIDsForModel(101.0), testing::Contains(modelEditor));
+
+    send(R"({"messageID":"validationTextboxOnChange","clientID":5003,"data":{"field":"Name","value":"1bad"}})");
+    EXPECT_THAT(commandtest::recordedCalls(calls),
+                ElementsAre(ExpectedCall{"vantixzelto.internal.app.ZeltoDataMethods.ValidateInput",
+                                         {"s:", "s:Name", "s:1bad"}}));
+    EXPECT_EQ(published.texts().back(), R"({"clientID":5003,"data":"Name is not valid","field":"Name",)"
+                                        R"("messageID":"ack_validationTextbox","value":"1bad","widgetID":""})");
+    main.removeClientAssociation(modelEditor);
+}
+
+TEST_F(MessageHandlerTest, AViewWithoutAReadableIdentifierIsNotRecorded) {
+    for (const std::string clientID : {"", R"("clientID":9223372036854775808,)", R"("clientID":1e300,)",
+                                       R"("clientID":1.5,)", R"("clientID":"1x",)", R"("clientID":true,)",
+                                       R"("clientID":[],)", R"("clientID":{},)", R"("clientID":-1,)"}) {
+        SCOPED_TRACE(clientID);
+        published.clear();
+        calls.clear();
+        send(R"({"messageID":"registerClient",)" + clientID + R"("appClientID":5001})");
+        EXPECT_THAT(published.texts(), ElementsAre(R"({"clientID":-1,"messageID":"ack"})"));
+        EXPECT_EQ(main.resolveClientID(-1), -1);
+
+        // A later message without an identifier reaches no editor.
+        send(R"({"messageID":"paste"})");
+        send(R"({"messageID":"newRow","objectID":"groupTable_tableStore"})");
+        EXPECT_THAT(calls.calls(), IsEmpty());
+    }
+    main.removeClientAssociation(-1);
+}
+
 TEST_F(MessageHandlerTest, TextThatIsNotJsonIsDroppedWithoutAnswer) {
     for (const std::string text : {"hello", "", "{", R"({"messageID":"newRow","clientID":5002)",
                                    R"({"messageID":"newRow","clientID":5002}})", "{'messageID':'newRow'}",
@@ -608,7 +641,8 @@ TEST_F(MessageHandlerTest, RowInfoItemsShowPendingValuesOnlyForTextItems) {
     scope->setAdditionalInfo(options);
 
     std::ostringstream text;
-    handler.rowInfoReply(view, memoryHandler, "m-1", {group, isConst, comment, name, scope}).stringify(text);
+    rowInfoReply(view, memoryHandler, "m-1", {group, isConst, comment, name, scope}, errorsOf(editor).get())
+        .stringify(text);
     EXPECT_EQ(text.str(),
               R"({"clientID":5002,"data":[)"
               R"({"additionalInfo":"{}","field":"QualifierOptionsGroup","parentID":"","prompt":"Qualifiers",)"
@@ -638,7 +672,7 @@ TEST_F(MessageHandlerTest, RowInfoToolTipWordsFollowTheStoreHandler) {
     };
     for (const auto& [storeHandler, tooltip] : cases) {
         std::ostringstream text;
-        handler.rowInfoReply(view, storeHandler, "u", {item(new TextProperty("Name", u"N"), "")}).stringify(text);
+        rowInfoReply(view, storeHandler, "u", {item(new TextProperty("Name", u"N"), "")}, nullptr).stringify(text);
         EXPECT_THAT(text.str(), HasSubstr("\"tooltipID\":\"" + tooltip + "\"")) << storeHandler;
     }
 }
@@ -647,7 +681,7 @@ TEST_F(MessageHandlerTest, RowInfoOfAClientClosedMeanwhileHasNoPendingValues) {
     errorsOf(editor)->addError(storageClassHandler, "u-1", "Name", "1bad", "", u"bad");
     main.closeClient(editor);
     std::ostringstream text;
-    handler.rowInfoReply(view, storageClassHandler, "u-1", {item(new TextboxProperty("Name", u"Name"), "Current")})
+    rowInfoReply(view, storageClassHandler, "u-1", {item(new TextboxProperty("Name", u"Name"), "Current")}, nullptr)
         .stringify(text);
     EXPECT_THAT(text.str(), HasSubstr(R"("currentValue":"","field":"Name","invalidMessage":"")"));
     EXPECT_THAT(text.str(), HasSubstr(R"("value":"Current")"));

@@ -1,4 +1,5 @@
 #include "messages/OutboundMessages.hpp"
+#include "module/DefinitionKinds.hpp"
 #include "support/TestHost.hpp"
 
 #include <gmock/gmock.h>

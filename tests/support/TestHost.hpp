@@ -2,6 +2,7 @@
 
 #include "cmddistributor/CmdDistributor.hpp"
 
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -74,5 +75,8 @@ std::vector<std::string> describe(const std::vector<kdvm::HostArg>& args);
 
 // Restarts the command distributor when a test stopped it.
 void ensureCommandDistributor();
+
+// Runs the work on the host's command thread and waits for it, as host code would.
+void onCommandThread(const std::function<void()>& work);
 
 } // namespace kdtest

@@ -1,4 +1,4 @@
-#include "module/WebPublishing.hpp"
+#include "module/Publishing.hpp"
 
 #include "module/MessageKeys.hpp"
 #include "module/TextConversion.hpp"

@@ -1,0 +1,15 @@
+#include "ovi/HierarchyObj.hpp"
+#include "ovi/RowObject.hpp"
+#include "ovi/SourceMarshaller.hpp"
+#include "ovi/SourceObject.hpp"
+
+namespace ovi {
+
+RowObject::RowObject(ObjectRef objectRef) : json_(new Poco::JSON::Object), objectRef_(std::move(objectRef)) {}
+RowObject::~RowObject() = default;
+SourceMarshaller::~SourceMarshaller() = default;
+SourceObject::~SourceObject() = default;
+SourceManager::~SourceManager() = default;
+HierarchyObj::~HierarchyObj() = default;
+
+} // namespace ovi

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kdhost/Export.hpp"
+#include "ovi/ObjectRef.hpp"
+
+#include <Poco/JSON/Object.h>
+#include <Poco/SharedPtr.h>
+
+namespace ovi {
+
+// One row that the framework keeps for a view: the source identifier the table gave it, two
+// flags, the JSON object of its cells, and the handle the view's look-up by index returns.
+class KDHOST_API RowObject {
+public:
+    explicit RowObject(ObjectRef objectRef = ObjectRef());
+    virtual ~RowObject();
+
+    void setSourceID(int sourceID) { sourceID_ = sourceID; }
+    int getSourceID() const { return sourceID_; }
+    virtual void rowFlagA(bool value) { flagA_ = value; }
+    virtual void rowFlagB(bool value) { flagB_ = value; }
+    bool getRowFlagA() const { return flagA_; }
+    bool getRowFlagB() const { return flagB_; }
+
+    // The cells; a new empty object at construction.
+    Poco::SharedPtr<Poco::JSON::Object>& rowJSON() { return json_; }
+    // The framework sends a row's cells only after they were marked updated.
+    void rowJSONUpdated() { ++updates_; }
+    int updateCount() const { return updates_; }
+
+    const ObjectRef& objectRef() const { return objectRef_; }
+
+private:
+    int sourceID_ = -1;
+    bool flagA_ = false;
+    bool flagB_ = false;
+    Poco::SharedPtr<Poco::JSON::Object> json_;
+    int updates_ = 0;
+    ObjectRef objectRef_;
+};
+
+} // namespace ovi

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kdhost/Export.hpp"
+#include "ovi/ObjectRef.hpp"
+#include "ovi/RowObject.hpp"
+#include "ovi/Table.hpp"
+
+#include <boost/ptr_container/ptr_vector.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ovi {
+
+// The views that registered with the framework, the table each one shows, and its rows.
+class KDHOST_API ViewObjectManager {
+public:
+    using Rows = std::shared_ptr<boost::ptr_vector<RowObject>>;
+
+    void registerView(long clientID, const std::string& storeHandler, std::shared_ptr<Table> table = nullptr);
+    void unregisterView(long clientID);
+    bool hasView(long clientID) const;
+    // The store handler the view registered with; empty for an unknown view.
+    std::string storeHandlerOf(long clientID) const;
+    std::vector<long> views() const;
+    // The table the view shows; null for a view without one.
+    std::shared_ptr<Table> tableOf(long clientID) const;
+
+    // Rows that a view shows, in view order, without asking a table (tests).
+    void setRows(long clientID, std::vector<ObjectRef> rows);
+    // Asks the view's table for its rows anew, as its page does when it shows them, and keeps
+    // them; a view without a table keeps the rows it has.
+    Rows refreshRows(long clientID);
+    // The view's rows, asked of its table the first time.
+    Rows rowsOf(long clientID);
+    // The row at the view index (one element), or none for an index outside the rows.
+    std::vector<ObjectRef> rowsAt(long clientID, int tableType, int rowIndex);
+
+private:
+    struct View {
+        std::string storeHandler;
+        std::shared_ptr<Table> table;
+    };
+    mutable std::mutex mutex_;
+    std::map<long, View> views_;
+    std::map<long, Rows> rows_;
+};
+
+} // namespace ovi
