@@ -9,6 +9,8 @@
 #include "kdcos/ClassSystem.hpp"
 #include "models/BlockDiagram.hpp"
 #include "workers/AsyncDeviceManager.hpp"
+#include "zeltodictionary/Container.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <Poco/Exception.h>
 #include <Poco/JSON/Parser.h>
@@ -68,6 +70,8 @@ const std::map<std::string, SessionPlayer::Action>& SessionPlayer::actions() {
         {"setProperty", &SessionPlayer::setProperty},
         {"undo", &SessionPlayer::undo},
         {"redo", &SessionPlayer::redo},
+        {"closeContainer", &SessionPlayer::closeContainer},
+        {"changeDictionaryParameter", &SessionPlayer::changeDictionaryParameter},
     };
     return table;
 }
@@ -266,6 +270,19 @@ void SessionPlayer::undo(const Poco::JSON::Object& action) {
 
 void SessionPlayer::redo(const Poco::JSON::Object& action) {
     dictionaryAt(requiredString(action, "dictionary"))->redo();
+}
+
+void SessionPlayer::closeContainer(const Poco::JSON::Object& action) {
+    const zeltodictionary::data::Container container(dictionaryAt(requiredString(action, "path")));
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().fireCloseContainerView(container);
+}
+
+void SessionPlayer::changeDictionaryParameter(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "model");
+    const auto model = models_.find(name);
+    VNRootBD* blockDiagram = model == models_.end() ? nullptr : vnBlockDiagramSet::handleToBlockDiagram(model->second);
+    if (!blockDiagram) throw SessionLineError("no model \"" + name + "\"");
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().fireDictionaryParamChange(blockDiagram);
 }
 
 kdcos::COSPackage& SessionPlayer::package() const {

@@ -55,6 +55,8 @@ private:
     void setProperty(const Poco::JSON::Object& action);
     void undo(const Poco::JSON::Object& action);
     void redo(const Poco::JSON::Object& action);
+    void closeContainer(const Poco::JSON::Object& action);
+    void changeDictionaryParameter(const Poco::JSON::Object& action);
 
     void recordModelsOf(const std::filesystem::path& file);
 

@@ -433,3 +433,15 @@ TEST_F(ChangeListenersTest, AnOutsideEditReachesEachListenerOnceOnTheEditingThre
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChangeListenersTest, ARenamedMemorySectionAlsoRefreshesTheStorageClassesThatFollowIt) {
+    zeltoapp::mi::DDClientListener listener;
+    listener.initialize(plantConnection, 9501);
+    setProperty("FastRam", "Name", "FastMemory");
+    EXPECT_EQ(log.lines(), joined({memorySectionsRefreshed(9501), storageClassesRefreshed(9501),
+                                   {option("MemorySection", 9501)}}));
+}
+
+} // namespace
