@@ -7,6 +7,8 @@
 #include "kdcos/ClassSystem.hpp"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +34,20 @@ std::vector<kdcos::COSInterfacePtr> elementsOf(const kdxArray* array) {
     if (!omIsKDCOS(array)) return elements;
     for (std::size_t i = 0; i < kdxGetNumberOfElements(array); ++i) elements.push_back(omGetArrayElement(array, i));
     return elements;
+}
+
+std::int64_t int64Of(const Poco::Dynamic::Var& content) {
+    if (content.isBoolean() || !content.isNumeric())
+        throw SessionLineError("\"int64\" takes an integer, not " + describe(content));
+    const SessionLineError outside("\"int64\" takes an integer within the 64-bit range");
+    // The parser reads an integer literal as a signed 64-bit number when it fits, else as an
+    // unsigned one (wrapping above 2^64), else as a double.
+    if (content.isInteger()) {
+        if (!content.isSigned()) throw outside;
+        return content.convert<Poco::Int64>();
+    }
+    if (!(std::fabs(content.convert<double>()) < 9223372036854775808.0)) throw outside;
+    throw SessionLineError("\"int64\" takes an integer, not " + describe(content));
 }
 
 struct HostArgEncoder : boost::static_visitor<Poco::Dynamic::Var> {
@@ -68,12 +84,7 @@ matrix::unique_array HostValueCodec::decodeTagged(const Poco::JSON::Object& valu
     const std::string key = value.begin()->first;
     const Poco::Dynamic::Var content = value.begin()->second;
 
-    if (key == "int64") {
-        // Host arrays have no integer class: the class system turns the double scalar into the
-        // integer itself for an input declared "int64 scalar".
-        if (!content.isInteger()) throw SessionLineError("\"int64\" takes an integer, not " + describe(content));
-        return own(kdxCreateDoubleScalar(static_cast<double>(content.convert<Poco::Int64>())));
-    }
+    if (key == "int64") return own(kdxCreateInt64Scalar(int64Of(content)));
     if (key == "logical") {
         if (!content.isBoolean()) throw SessionLineError("\"logical\" takes true or false, not " + describe(content));
         return own(kdxCreateLogicalScalar(content.convert<bool>()));
@@ -157,6 +168,9 @@ Poco::Dynamic::Var HostValueCodec::encode(const kdxArray* array) {
     switch (kdxGetClassID(array)) {
     case kdxClassID::Double:
         if (scalar) return kdxGetScalar(array);
+        break;
+    case kdxClassID::Int64:
+        if (scalar) return static_cast<Poco::Int64>(kdxGetInt64Scalar(array));
         break;
     case kdxClassID::Logical:
         if (scalar) return kdxGetScalar(array) != 0;

@@ -17,6 +17,8 @@
 #include <boost/core/demangle.hpp>
 
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -25,6 +27,10 @@ using namespace sessionfields;
 namespace {
 
 const char* const PackageName = "vantixzelto.internal.app";
+
+// The package functions that answer another number of inputs than their signature declares
+// with a defined result.
+const std::set<std::string> FunctionsThatCountTheirInputs{"getAllowedZeltoDataForModelElement"};
 
 std::string typeName(const std::exception& failure) { return boost::core::demangle(typeid(failure).name()); }
 
@@ -48,32 +54,54 @@ void destroyObjects(const kdxArray* array) {
 } // namespace
 
 SessionPlayer::SessionPlayer(EventPrinter& printer, ModuleLibrary* module, std::filesystem::path sessionFolder)
-    : printer_(printer), module_(module), sessionFolder_(std::move(sessionFolder)), codec_(models_, objects_) {}
+    : printer_(printer), module_(module), sessionFolder_(std::move(sessionFolder)), codec_(models_, objects_) {
+    // The table framework makes a view's table with the module's exported factory.
+    ovi::OVIInstance::getInstance()->tableFactories().setFinder(
+        [module](const std::string& storeHandler) { return module ? module->tableFactory(storeHandler) : nullptr; });
+}
 
 SessionPlayer::~SessionPlayer() {
     messageHandler_.reset();
-    for (const auto& kept : objects_) destroyObjects(kept.second.get());
+    try {
+        onCommandThread([this] {
+            for (const auto& kept : objects_) destroyObjects(kept.second.get());
+        });
+    } catch (const std::exception& failure) {
+        std::cerr << "kaldra-host: the kept objects were not destroyed: " << failure.what() << std::endl;
+    }
 }
 
-const std::map<std::string, SessionPlayer::Action>& SessionPlayer::actions() {
-    static const std::map<std::string, Action> table{
-        {"load", &SessionPlayer::load},
-        {"model", &SessionPlayer::model},
-        {"feature", &SessionPlayer::feature},
-        {"call", &SessionPlayer::call},
-        {"construct", &SessionPlayer::construct},
-        {"destroy", &SessionPlayer::destroy},
-        {"hostFunction", &SessionPlayer::hostFunction},
-        {"message", &SessionPlayer::message},
-        {"wait", &SessionPlayer::wait},
-        {"closeDictionary", &SessionPlayer::closeDictionary},
-        {"setProperty", &SessionPlayer::setProperty},
-        {"undo", &SessionPlayer::undo},
-        {"redo", &SessionPlayer::redo},
-        {"closeContainer", &SessionPlayer::closeContainer},
-        {"changeDictionaryParameter", &SessionPlayer::changeDictionaryParameter},
+const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions() {
+    static const std::map<std::string, ActionInfo> table{
+        {"load", {&SessionPlayer::load, Thread::Command}},
+        {"model", {&SessionPlayer::model, Thread::Command}},
+        {"feature", {&SessionPlayer::feature, Thread::Session}},
+        {"call", {&SessionPlayer::call, Thread::Command}},
+        {"construct", {&SessionPlayer::construct, Thread::Command}},
+        {"destroy", {&SessionPlayer::destroy, Thread::Command}},
+        {"hostFunction", {&SessionPlayer::hostFunction, Thread::Session}},
+        {"message", {&SessionPlayer::message, Thread::Session}},
+        {"wait", {&SessionPlayer::wait, Thread::Session}},
+        {"closeDictionary", {&SessionPlayer::closeDictionary, Thread::Command}},
+        {"setProperty", {&SessionPlayer::setProperty, Thread::Command}},
+        {"undo", {&SessionPlayer::undo, Thread::Command}},
+        {"redo", {&SessionPlayer::redo, Thread::Command}},
+        {"closeContainer", {&SessionPlayer::closeContainer, Thread::Command}},
+        {"changeDictionaryParameter", {&SessionPlayer::changeDictionaryParameter, Thread::Command}},
+        // The table framework asks from its own thread, not the command thread.
+        {"tableColumns", {&SessionPlayer::tableColumns, Thread::Session}},
+        {"tableRows", {&SessionPlayer::tableRows, Thread::Session}},
+        {"tableCells", {&SessionPlayer::tableCells, Thread::Session}},
     };
     return table;
+}
+
+void SessionPlayer::onCommandThread(std::function<void()> work) {
+    auto sinks = kdvm::detail::getCmdDistributorAndSinks();
+    auto request = std::make_shared<cmddistributor::FcnCmdRequest<void>>(
+        sinks, kdvm::Factory::getCurrentLocalKDVM(), cmddistributor::RunOptions(), kdvm::detail::createID(),
+        "apps/kaldra-host", std::move(work));
+    sinks.distributor->enqueueWithFuture(request).get();
 }
 
 void SessionPlayer::play(std::istream& session) {
@@ -112,7 +140,11 @@ void SessionPlayer::perform(const std::string& text) {
     const std::string name = requiredString(*action, "action");
     const auto found = actions().find(name);
     if (found == actions().end()) throw SessionLineError("unknown action \"" + name + "\"");
-    (this->*found->second)(*action);
+    const Action perform = found->second.action;
+    if (found->second.thread == Thread::Command)
+        onCommandThread([this, perform, action] { (this->*perform)(*action); });
+    else
+        (this->*perform)(*action);
 }
 
 void SessionPlayer::load(const Poco::JSON::Object& action) {
@@ -168,10 +200,12 @@ void SessionPlayer::call(const Poco::JSON::Object& action) {
     kdcos::COSPackage& functions = package();
     const kdcos::COSMethodInfo* function = functions.findFunction(name);
     if (!function) throw SessionLineError(std::string(PackageName) + " has no function \"" + name + "\"");
-    // The functions read every input that their signature declares.
+    // A function reads every input that its signature declares, unless it counts its inputs
+    // itself; those get their inputs as given.
     const auto* signature = function->getSignature();
     const std::size_t declared = signature ? signature->inputs().size() : 0;
-    if (inputs.size() < declared) throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
+    if (inputs.size() < declared && !FunctionsThatCountTheirInputs.count(name))
+        throw SessionLineError(name + " takes " + std::to_string(declared) + " inputs");
 
     std::vector<matrix::unique_array> results;
     for (kdxArray* result : functions.callFunction(name, outputs, pointersTo(inputs))) results.emplace_back(result);
@@ -305,3 +339,25 @@ void SessionPlayer::replaceHostFunction(const std::string& name, kdvm::HostFunct
     registry.define(name, std::move(function));
 }
 
+
+void SessionPlayer::tableColumns(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    printer_.tableAnswer("tableColumns", view, ovi::OVIInstance::getInstance()->tableRequests().columns(view));
+}
+
+void SessionPlayer::tableRows(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    printer_.tableAnswer("tableRows", view, ovi::OVIInstance::getInstance()->tableRequests().rows(view));
+}
+
+void SessionPlayer::tableCells(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    std::vector<int> rows;
+    const auto indexes = optionalArray(action, "rows");
+    for (std::size_t i = 0; i < indexes->size(); ++i) {
+        const Poco::Dynamic::Var index = indexes->get(static_cast<unsigned>(i));
+        if (!index.isInteger()) throw SessionLineError("\"rows\" must hold whole numbers");
+        rows.push_back(index.convert<int>());
+    }
+    printer_.tableAnswer("tableCells", view, ovi::OVIInstance::getInstance()->tableRequests().cells(view, rows));
+}

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -37,7 +38,14 @@ public:
 
 private:
     using Action = void (SessionPlayer::*)(const Poco::JSON::Object&);
-    static const std::map<std::string, Action>& actions();
+    // Where an action runs: host-language code and dictionary work run on the host's command
+    // thread, as in the real host; web messages, switches and waits on the session's thread.
+    enum class Thread { Session, Command };
+    struct ActionInfo {
+        Action action;
+        Thread thread;
+    };
+    static const std::map<std::string, ActionInfo>& actions();
 
     void playLine(const std::string& text, std::size_t number);
     void perform(const std::string& text);
@@ -55,10 +63,15 @@ private:
     void setProperty(const Poco::JSON::Object& action);
     void undo(const Poco::JSON::Object& action);
     void redo(const Poco::JSON::Object& action);
+    void tableColumns(const Poco::JSON::Object& action);
+    void tableRows(const Poco::JSON::Object& action);
+    void tableCells(const Poco::JSON::Object& action);
     void closeContainer(const Poco::JSON::Object& action);
     void changeDictionaryParameter(const Poco::JSON::Object& action);
 
     void recordModelsOf(const std::filesystem::path& file);
+    // Runs work on the command thread and waits for it; its exception leaves here.
+    static void onCommandThread(std::function<void()> work);
 
     kdcos::COSPackage& package() const;
     std::shared_ptr<kdstore::Dictionary> dictionaryAt(const std::string& path) const;

@@ -14,6 +14,7 @@ struct kdxArray {
     std::string className;
     std::vector<std::size_t> dimensions;
     std::vector<double> doubles;
+    std::vector<std::int64_t> int64s;
     std::vector<bool> logicals;
     std::u16string chars;
     std::vector<matrix::unique_array> cells;
@@ -51,6 +52,12 @@ kdxArray* kdxCreateDoubleMatrix(std::size_t rows, std::size_t columns, const std
                                     " matrix");
     auto* array = newArray(kdxClassID::Double, "double", {rows, columns});
     array->doubles = values;
+    return array;
+}
+
+kdxArray* kdxCreateInt64Scalar(std::int64_t value) {
+    auto* array = newArray(kdxClassID::Int64, "int64", {1, 1});
+    array->int64s.push_back(value);
     return array;
 }
 
@@ -123,8 +130,13 @@ bool kdxIsChar(const kdxArray* array) { return array && array->classID == kdxCla
 double kdxGetScalar(const kdxArray* array) {
     if (!array) return 0;
     if (array->classID == kdxClassID::Double && !array->doubles.empty()) return array->doubles.front();
+    if (array->classID == kdxClassID::Int64 && !array->int64s.empty()) return static_cast<double>(array->int64s.front());
     if (array->classID == kdxClassID::Logical && !array->logicals.empty()) return array->logicals.front() ? 1 : 0;
     return 0;
+}
+
+std::int64_t kdxGetInt64Scalar(const kdxArray* array) {
+    return array && array->classID == kdxClassID::Int64 && !array->int64s.empty() ? array->int64s.front() : 0;
 }
 
 std::size_t kdxGetNumberOfElements(const kdxArray* array) { return array ? elementCount(array->dimensions) : 0; }
@@ -159,6 +171,7 @@ unique_array do_deep_copy(const kdxArray* array) {
     copy->className = array->className;
     copy->dimensions = array->dimensions;
     copy->doubles = array->doubles;
+    copy->int64s = array->int64s;
     copy->logicals = array->logicals;
     copy->chars = array->chars;
     copy->cells.reserve(array->cells.size());

@@ -15,14 +15,15 @@ using COSInterfacePtr = std::shared_ptr<COSInterface>;
 } // namespace kdcos
 
 // A host array: the value that package functions receive and return. The class name is the
-// host class ("double", "char", "logical", "cell", "struct" or an object's class).
+// host class ("double", "int64", "char", "logical", "cell", "struct" or an object's class).
 struct kdxArray;
 
-enum class kdxClassID { Double, Char, Logical, Cell, Struct, Object };
+enum class kdxClassID { Double, Int64, Char, Logical, Cell, Struct, Object };
 
 KDHOST_API kdxArray* kdxCreateDoubleScalar(double value);
 // std::invalid_argument when the number of values is not rows x columns.
 KDHOST_API kdxArray* kdxCreateDoubleMatrix(std::size_t rows, std::size_t columns, const std::vector<double>& values);
+KDHOST_API kdxArray* kdxCreateInt64Scalar(std::int64_t value);
 KDHOST_API kdxArray* kdxCreateLogicalScalar(bool value);
 // A 1xN character array of the UTF-16 text of utf8 (1x0 for null).
 KDHOST_API kdxArray* kdxCreateString(const char* utf8);
@@ -49,6 +50,8 @@ KDHOST_API bool kdxIsDouble(const kdxArray* array);
 KDHOST_API bool kdxIsChar(const kdxArray* array);
 // The first element as a double, a logical as 0 or 1 (0 for an empty array or a non-numeric one).
 KDHOST_API double kdxGetScalar(const kdxArray* array);
+// The first element of an int64 array, exactly (0 for any other array).
+KDHOST_API std::int64_t kdxGetInt64Scalar(const kdxArray* array);
 KDHOST_API std::size_t kdxGetNumberOfElements(const kdxArray* array);
 KDHOST_API std::vector<std::size_t> kdxGetDimensions(const kdxArray* array);
 // The unique host identifier of the first object of an object array (0 otherwise).

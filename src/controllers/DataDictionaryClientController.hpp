@@ -2,6 +2,9 @@
 
 #include "controllers/DictionaryClientController.hpp"
 
+#include "modelframework/Model.hpp"
+
+#include <memory>
 #include <string>
 
 namespace zeltoapp {
@@ -31,6 +34,10 @@ public:
                                      const std::string& entryUUID, const StoreObjectMap& selection,
                                      const PropertyUpdateList& updates,
                                      vndiag::util::diagnostics& diagnostics) override;
+    std::vector<boost::shared_ptr<PropertyObject>> getRowInfo(const long& clientID, const std::string& tableName,
+                                                              const std::string& entryName,
+                                                              const std::string& entryUUID,
+                                                              const StoreObjectMap& selection) override;
     std::string getCodePreview(const long& clientID, const std::string& tableName, const std::string& entryName,
                                const std::string& entryUUID, const StoreObjectMap& selection) override;
     void create(const std::string& tableStore) override;
@@ -57,6 +64,9 @@ private:
     DataModelConnectionMap requestDataModelConnections() const;
     std::u16string ddFilePath;
     long clientID;
+    // The manager owns the listener; this names it for the removal, so that another editor of
+    // the same dictionary keeps its own.
+    std::weak_ptr<zf::zero::Listener> listener;
 };
 
 } // namespace zeltoapp

@@ -3,6 +3,7 @@
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
 #include "module/CommandRequests.hpp"
+#include "module/ExitSequence.hpp"
 #include "module/MessageIds.hpp"
 #include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
@@ -15,6 +16,8 @@ namespace zeltoapp {
 namespace {
 MainController* instance = nullptr;
 boost::once_flag instanceOnce = BOOST_ONCE_INIT;
+// Deleted at exit in the module's fixed order of exit steps.
+const bool exitStepAdded = (ExitSequence::add(ExitStep::MainController, &MainController::destroyInstance), true);
 
 [[noreturn]] void throwClientAlreadyOpen(const long& clientID) {
     vnsvThrowIExceptionFromDiagnostic(

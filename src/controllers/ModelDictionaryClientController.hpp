@@ -2,6 +2,10 @@
 
 #include "controllers/DictionaryClientController.hpp"
 
+#include "modelframework/Model.hpp"
+
+#include <map>
+#include <memory>
 #include <string>
 
 namespace zeltoapp {
@@ -31,6 +35,10 @@ public:
                                      const std::string& entryUUID, const StoreObjectMap& selection,
                                      const PropertyUpdateList& updates,
                                      vndiag::util::diagnostics& diagnostics) override;
+    std::vector<boost::shared_ptr<PropertyObject>> getRowInfo(const long& clientID, const std::string& tableName,
+                                                              const std::string& entryName,
+                                                              const std::string& entryUUID,
+                                                              const StoreObjectMap& selection) override;
     std::string getCodePreview(const long& clientID, const std::string& tableName, const std::string& entryName,
                                const std::string& entryUUID, const StoreObjectMap& selection) override;
     void create(const std::string& tableStore) override;
@@ -60,6 +68,9 @@ private:
 
     double modelHandle;
     long clientID;
+    // The manager owns the listeners; these name them, by connection name, for the removal,
+    // so that another model's editor keeps its own listener on a dictionary both link to.
+    std::map<std::string, std::weak_ptr<zf::zero::Listener>> listeners;
 };
 
 } // namespace zeltoapp

@@ -2,6 +2,7 @@
 
 #include "controllers/MainController.hpp"
 #include "module/CommandRequests.hpp"
+#include "module/ExitSequence.hpp"
 #include "zeltodictionary/VnZeltoDataClient.hpp"
 
 #include <boost/thread/once.hpp>
@@ -11,6 +12,8 @@ namespace zeltoapp {
 namespace {
 OptionListManager* instance = nullptr;
 boost::once_flag instanceOnce = BOOST_ONCE_INIT;
+// Deleted at exit in the module's fixed order of exit steps.
+const bool exitStepAdded = (ExitSequence::add(ExitStep::OptionListManager, &OptionListManager::destroyInstance), true);
 } // namespace
 
 OptionListManager& OptionListManager::getInstance() {

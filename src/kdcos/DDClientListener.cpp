@@ -21,8 +21,8 @@ void DDEventHandler::dictionaryChangeNotification(const dmr::ChangeReport& repor
 }
 
 DDClientListener::~DDClientListener() {
-    // Leave the connection before anything is torn down: a report being delivered on another
-    // thread finishes first, and none follows.
+    // First thing: a report being delivered on another thread must end before any part of this
+    // listener goes, and none may start after.
     ddConnection.removeEventHandler(&eventHandler);
 }
 

@@ -1,8 +1,7 @@
 #include "kdcos/PackageFunctions.hpp"
 
-#include "controllers/MainController.hpp"
-#include "controllers/OptionListManager.hpp"
 #include "kdcos/DictionaryObject.hpp"
+#include "kdcos/EditorServices.hpp"
 #include "module/MessageIds.hpp"
 #include "module/ObjectAddedWorker.hpp"
 #include "module/WorkerDispatcher.hpp"
@@ -51,9 +50,9 @@ void NotifyOptionListChangedMethod::invoke(int, int&, kdxArray*[], int, const kd
     const kdxArray* source = inputs[0];
     const std::string listName = asciiInput(inputs[1]);
     if (kdxIsDouble(source))
-        OptionListManager::getInstance().notifyOptionListChangedForModel(listName, kdxGetScalar(source));
+        editor::notifyOptionListChangedForModel(listName, kdxGetScalar(source));
     else if (isConfigSet(source))
-        OptionListManager::getInstance().notifyOptionListChangedForConfigSet(getUDIfromMatrix(source), listName);
+        editor::notifyOptionListChangedForConfigSet(getUDIfromMatrix(source), listName);
 }
 
 GetAllowedZeltoDataForModelElement::GetAllowedZeltoDataForModelElement()
@@ -65,7 +64,7 @@ void GetAllowedZeltoDataForModelElement::invoke(int, int& numberProduced, kdxArr
                                                 const kdxArray* inputs[]) {
     std::vector<std::string> names;
     if (numberOfInputs == 3) {
-        const DataModelConnection connection = toDictionaryObject(inputs);
+        const zeltodictionary::DataModelConnection connection = toDictionaryObject(inputs);
         const std::string category = asciiInput(inputs[1]);
         const std::string modelElement = asciiInput(inputs[2]);
         if (category == "StorageClass") {
@@ -90,10 +89,9 @@ void RegisterClientModelAssociationMethod::invoke(int, int&, kdxArray*[], int, c
     const long clientID = int64Input(inputs[0]);
     const kdxArray* source = inputs[1];
     if (kdxIsDouble(source)) {
-        MainControllerInterface& mainController = MainController::getInstance();
-        mainController.openModelClient(clientID, kdxGetScalar(source));
+        editor::openModelClient(clientID, kdxGetScalar(source));
     } else if (kdxIsChar(source)) {
-        MainController::getInstance().openDataDictionaryClient(clientID, matrix::get_ustring(source));
+        editor::openDataDictionaryClient(clientID, matrix::get_ustring(source));
     } else if (!isConfigSet(source)) {
         vnsvThrowIExceptionFromDiagnostic(vnsvCreateDiagnostic(coreMessage("ErrorUnsupportedZeltoDataSource"), u""));
     }
@@ -105,7 +103,7 @@ RemoveClientModelAssociationMethod::RemoveClientModelAssociationMethod()
 }
 
 void RemoveClientModelAssociationMethod::invoke(int, int&, kdxArray*[], int, const kdxArray* inputs[]) {
-    MainController::getInstance().closeClient(int64Input(inputs[0]));
+    editor::closeClient(int64Input(inputs[0]));
 }
 
 GetCodeDefinitionsSourceMethod::GetCodeDefinitionsSourceMethod() : KDCOSMethodBase("getCodeDefinitionsSource") {
@@ -114,7 +112,7 @@ GetCodeDefinitionsSourceMethod::GetCodeDefinitionsSourceMethod() : KDCOSMethodBa
 
 void GetCodeDefinitionsSourceMethod::invoke(int, int& numberProduced, kdxArray* outputs[], int,
                                             const kdxArray* inputs[]) {
-    const std::u16string path = MainController::getInstance().getSourceFilePath(int64Input(inputs[0]));
+    const std::u16string path = editor::getSourceFilePath(int64Input(inputs[0]));
     outputs[0] = matrix::to_kaldra(matrix::create(path));
     numberProduced = 1;
 }

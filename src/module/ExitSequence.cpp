@@ -2,38 +2,48 @@
 
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 namespace zeltoapp {
 
 namespace {
 struct Step {
+    ExitStep step;
     const char* name;
     void (*deleter)();
 };
 
-// Plain static storage so that nothing here is destroyed before the steps run.
-std::vector<Step>* steps = nullptr;
+// Plain static storage, constant-initialised, so that nothing here is built after a layer
+// registers its step or destroyed before the steps run.
+Step steps[] = {
+    {ExitStep::WorkerDispatcher, "WorkerDispatcher", nullptr},
+    {ExitStep::FeatureSwitches, "FeatureSwitches", nullptr},
+    {ExitStep::ViewObjectManagerAccess, "ViewObjectManagerAccess", nullptr},
+    {ExitStep::OptionListManager, "OptionListManager", nullptr},
+    {ExitStep::MainController, "MainController", nullptr},
+};
 ExitSequence::Observer* observer = nullptr;
+bool armed = false;
 
 void runSteps() {
-    for (auto step = steps->rbegin(); step != steps->rend(); ++step) {
-        if (observer && *observer) (*observer)(step->name);
-        step->deleter();
+    for (const Step& step : steps) {
+        if (!step.deleter) continue;
+        if (observer && *observer) (*observer)(step.name);
+        step.deleter();
     }
-    delete steps;
-    steps = nullptr;
     delete observer;
     observer = nullptr;
 }
 } // namespace
 
-void ExitSequence::add(const char* step, void (*deleter)()) {
-    if (!steps) {
-        steps = new std::vector<Step>();
-        std::atexit(runSteps);
-    }
-    steps->push_back({step, deleter});
+void ExitSequence::add(ExitStep step, void (*deleter)()) {
+    for (Step& candidate : steps)
+        if (candidate.step == step) candidate.deleter = deleter;
+}
+
+void ExitSequence::runAtExit() {
+    if (armed) return;
+    armed = true;
+    std::atexit(runSteps);
 }
 
 void ExitSequence::setObserver(Observer newObserver) {

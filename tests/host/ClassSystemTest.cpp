@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 using kdcos::COSPackage;
@@ -34,8 +36,9 @@ private:
 
 class TestMethod : public kdcos::COSMethodInfo {
 public:
-    TestMethod(std::string name, Body body, int outputs = 1)
+    TestMethod(std::string name, Body body, int outputs = 1, const std::vector<std::string>& inputs = {})
         : name_(std::move(name)), body_(std::move(body)), signature_(kdcos::COSMethodSignature::createMethodSignature()) {
+        for (const auto& input : inputs) signature_->addInput(makeInterned(input));
         for (int i = 0; i < outputs; ++i) signature_->addOutput(makeInterned("any"));
     }
     const char* getName() const override { return name_.c_str(); }
@@ -169,6 +172,54 @@ TEST(ClassSystem, CallFunctionPassesInputsAsTheyAre) {
     EXPECT_THROW(package->callFunction("failsAfterOutput", 1, {}), std::runtime_error);
     EXPECT_EQ(errorIdentifierOf([package] { package->callFunction("missing", 0, {}); }),
               "KALDRA:class:UndefinedPackageFunction");
+}
+
+TEST(ClassSystem, DeclaredInputsArePassedInTheirDeclaredForm) {
+    std::int64_t received = 0;
+    std::string text;
+    auto* package = COSPackage::addPackage(new TestPackage("hosttest_declared", [&](COSPackage& package) {
+        package.addFunction(new TestMethod(
+            "take", [&](int&, kdxArray*[], int, const kdxArray* inputs[]) {
+                received = *reinterpret_cast<const std::int64_t*>(inputs[0]);
+                text = reinterpret_cast<const char*>(inputs[1]);
+            },
+            0, {"int64 scalar", "asciiString"}));
+    }));
+    struct Case {
+        std::string label;
+        unique_array input;
+        std::int64_t expected; // ignored when refused
+        bool refused;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"int64", unique_array(kdxCreateInt64Scalar(9007199254740993)), 9007199254740993, false});
+    cases.push_back({"lowest int64", unique_array(kdxCreateInt64Scalar(INT64_MIN)), INT64_MIN, false});
+    cases.push_back({"whole double", unique_array(kdxCreateDoubleScalar(-42)), -42, false});
+    cases.push_back({"-2^63", unique_array(kdxCreateDoubleScalar(-9223372036854775808.0)), INT64_MIN, false});
+    cases.push_back({"fraction", unique_array(kdxCreateDoubleScalar(1.5)), 0, true});
+    cases.push_back({"2^63", unique_array(kdxCreateDoubleScalar(9223372036854775808.0)), 0, true});
+    cases.push_back({"1e300", unique_array(kdxCreateDoubleScalar(1e300)), 0, true});
+    cases.push_back({"not a number", unique_array(kdxCreateDoubleScalar(std::nan(""))), 0, true});
+    cases.push_back({"text", matrix::create(u"7"), 0, true});
+    cases.push_back({"logical", unique_array(kdxCreateLogicalScalar(true)), 0, true});
+    cases.push_back({"1x2 double", unique_array(kdxCreateDoubleMatrix(1, 2, {1, 2})), 0, true});
+    cases.push_back({"empty double", unique_array(kdxCreateDoubleMatrix(0, 0, {})), 0, true});
+    const unique_array name = matrix::create(u"list");
+    for (const auto& c : cases) {
+        received = 0;
+        const std::string outcome =
+            errorIdentifierOf([&] { package->callFunction("take", 0, {c.input.get(), name.get()}); });
+        if (c.refused) {
+            EXPECT_EQ(outcome, "KALDRA:class:InputNotInt64Scalar") << c.label;
+        } else {
+            EXPECT_EQ(outcome, "no error") << c.label;
+            EXPECT_EQ(received, c.expected) << c.label;
+            EXPECT_EQ(text, "list") << c.label;
+        }
+    }
+    const unique_array number(kdxCreateDoubleScalar(3));
+    EXPECT_EQ(errorIdentifierOf([&] { package->callFunction("take", 0, {number.get(), number.get()}); }),
+              "KALDRA:class:InputNotText");
 }
 
 TEST(ClassSystem, ConstructRunsTheConstructorOnTheNewObject) {

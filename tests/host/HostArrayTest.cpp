@@ -56,6 +56,16 @@ TEST(HostArray, ClassQueries) {
     EXPECT_EQ(matrix::get_ustring(logical.get()), u"");
     EXPECT_FALSE(omIsKDCOS(logical.get()));
     EXPECT_EQ(kdxGetClassID(unique_array(kdxCreateStructScalar()).get()), kdxClassID::Struct);
+
+    // An int64 keeps every bit of its value; it is numeric but not a double.
+    unique_array integer(kdxCreateInt64Scalar(9007199254740993));
+    EXPECT_EQ(kdxGetClassID(integer.get()), kdxClassID::Int64);
+    EXPECT_STREQ(kdxGetClassName(integer.get()), "int64");
+    EXPECT_FALSE(kdxIsDouble(integer.get()));
+    EXPECT_EQ(kdxGetInt64Scalar(integer.get()), 9007199254740993);
+    EXPECT_EQ(kdxGetInt64Scalar(matrix::detail::do_deep_copy(integer.get()).get()), 9007199254740993);
+    EXPECT_EQ(kdxGetScalar(integer.get()), 9007199254740992.0);
+    EXPECT_EQ(kdxGetInt64Scalar(logical.get()), 0);
     kdxDestroyArray(matrix::to_kaldra(std::move(text)));
 }
 

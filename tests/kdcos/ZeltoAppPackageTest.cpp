@@ -175,8 +175,9 @@ TEST_F(ZeltoAppPackageTest, DictionaryInputsMustBeOneValidDictionaryObject) {
 TEST_F(ZeltoAppPackageTest, ListenerConstructorChecksItsArguments) {
     kdcos::COSClass* listenerClass = package().findClass("DDClientListener");
     ASSERT_TRUE(listenerClass);
+    const std::vector<const kdxArray*> wellFormed{values.dictionary(u"plant.vndd"), values.number(5), values.number(6)};
     for (int count : {1, 3}) {
-        std::vector<const kdxArray*> inputs(count, values.dictionary(u"plant.vndd"));
+        std::vector<const kdxArray*> inputs(wellFormed.begin(), wellFormed.begin() + count);
         try {
             values.keep(listenerClass->construct(count, inputs.data()));
             FAIL() << "a wrong number of inputs must be refused";
