@@ -1,5 +1,6 @@
 #include "controllers/MainController.hpp"
 #include "controllers/OptionListManager.hpp"
+#include "module/CommandRequests.hpp"
 #include "datadictionary/DataDictionary.hpp"
 #include "kdcos/DDClientListener.hpp"
 #include "kdcos/ZF0Listener.hpp"
@@ -442,6 +443,26 @@ TEST_F(ChangeListenersTest, ARenamedMemorySectionAlsoRefreshesTheStorageClassesT
     setProperty("FastRam", "Name", "FastMemory");
     EXPECT_EQ(log.lines(), joined({memorySectionsRefreshed(9501), storageClassesRefreshed(9501),
                                    {option("MemorySection", 9501)}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChangeListenersTest, AHostLanguageFunctionsChangeReachesEachListenerOnceOnTheCommandThread) {
+    zeltoapp::mi::DDClientListener first;
+    first.initialize(plantConnection, 9601);
+    zeltoapp::mi::DDClientListener second;
+    second.initialize(plantConnection, 9602);
+    const auto commandThread = zeltoapp::runOnCommandThread<std::thread::id>(
+        zeltoapp::requester::ClientController, [] { return std::this_thread::get_id(); });
+
+    zeltoapp::callHostFunction(zeltoapp::requester::ClientController, "zelto.internal.ZeltoDataStaticAPI.create",
+                               {std::u16string(u"plant.vndd"), std::string("MemorySection")});
+
+    EXPECT_EQ(log.lines(), joined({memorySectionsRefreshed(9601), {option("MemorySection", 9601)},
+                                   memorySectionsRefreshed(9602), {option("MemorySection", 9602)}}));
+    for (const auto& thread : log.threads()) EXPECT_EQ(thread, commandThread);
 }
 
 } // namespace
