@@ -39,6 +39,13 @@ void EventPrinter::badSessionLine(std::size_t line, const std::string& message) 
     print(event);
 }
 
+void EventPrinter::writes(const std::string& dictionary, const Poco::JSON::Array::Ptr& writes) {
+    Poco::JSON::Object event;
+    event.set("dictionary", dictionary);
+    event.set("writes", writes);
+    print(event);
+}
+
 void EventPrinter::print(const Poco::JSON::Object& event) {
     std::lock_guard<std::mutex> lock(mutex_);
     event.stringify(out_);

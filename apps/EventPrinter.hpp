@@ -19,6 +19,7 @@ public:
     void result(const Poco::Dynamic::Var& value);
     void error(const std::string& identifier, const std::string& message);
     void badSessionLine(std::size_t line, const std::string& message);
+    void writes(const std::string& dictionary, const Poco::JSON::Array::Ptr& writes);
 
 private:
     void print(const Poco::JSON::Object& event);
