@@ -229,7 +229,8 @@ TEST_F(EntryPropertyUpdatesTest, ARefusedWriteIsReportedWithItsTextAndLaterWrite
     auto dictionary = kdstore::Repository::instance().find(u"plant.vndd");
     for (Path path : {Path::Row, Path::Inspector}) {
         SCOPED_TRACE(pathName(path));
-        dictionary->refuseWrites({"Description", std::string("locked"), "The description is locked.", 1});
+        kdtest::ScopedWriteRefusal refusal(u"plant.vndd", {"Description", std::string("locked"),
+                                                           "The description is locked.", 1});
         auto refused = update(path, exportedGlobal, edits({{"Description", u"locked"}}));
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_EQ(refused.at(0).identifier(), "KALDRA:dictionary:WriteRefused");
