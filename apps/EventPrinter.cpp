@@ -46,6 +46,12 @@ void EventPrinter::writes(const std::string& dictionary, const Poco::JSON::Array
     print(event);
 }
 
+void EventPrinter::tableAnswer(const std::string& request, long view, const Poco::JSON::Object& answer) {
+    Poco::JSON::Object event(answer);
+    event.set(request, static_cast<Poco::Int64>(view));
+    print(event);
+}
+
 void EventPrinter::print(const Poco::JSON::Object& event) {
     std::lock_guard<std::mutex> lock(mutex_);
     event.stringify(out_);

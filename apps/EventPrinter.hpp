@@ -2,6 +2,7 @@
 
 #include <Poco/Dynamic/Var.h>
 #include <Poco/JSON/Array.h>
+#include <Poco/JSON/Object.h>
 
 #include <cstddef>
 #include <mutex>
@@ -20,6 +21,8 @@ public:
     void error(const std::string& identifier, const std::string& message);
     void badSessionLine(std::size_t line, const std::string& message);
     void writes(const std::string& dictionary, const Poco::JSON::Array::Ptr& writes);
+    // The table framework's answer to a request for a view: its members and {request: view}.
+    void tableAnswer(const std::string& request, long view, const Poco::JSON::Object& answer);
 
 private:
     void print(const Poco::JSON::Object& event);

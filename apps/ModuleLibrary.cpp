@@ -43,4 +43,8 @@ std::unique_ptr<ovi::MessageHandler> ModuleLibrary::createMessageHandler() const
     return std::unique_ptr<ovi::MessageHandler>(messageHandlerFactory_ ? messageHandlerFactory_() : nullptr);
 }
 
+ovi::TableFactory ModuleLibrary::tableFactory(const std::string& storeHandler) const {
+    return reinterpret_cast<ovi::TableFactory>(resolve(ovi::TableFactories::factorySymbol(storeHandler).c_str()));
+}
+
 void* ModuleLibrary::resolve(const char* symbol) const { return dlsym(library_, symbol); }

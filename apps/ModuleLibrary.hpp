@@ -24,6 +24,8 @@ public:
     std::unique_ptr<ovi::MessageHandler> createMessageHandler() const;
     // The store handlers whose table factories the library exports.
     const std::vector<std::string>& tableFactories() const { return tableFactories_; }
+    // The library's table factory of that store handler; null when it exports none.
+    ovi::TableFactory tableFactory(const std::string& storeHandler) const;
 
 private:
     void* resolve(const char* symbol) const;

@@ -52,7 +52,11 @@ void destroyObjects(const kdxArray* array) {
 } // namespace
 
 SessionPlayer::SessionPlayer(EventPrinter& printer, ModuleLibrary* module, std::filesystem::path sessionFolder)
-    : printer_(printer), module_(module), sessionFolder_(std::move(sessionFolder)), codec_(models_, objects_) {}
+    : printer_(printer), module_(module), sessionFolder_(std::move(sessionFolder)), codec_(models_, objects_) {
+    // The table framework makes a view's table with the module's exported factory.
+    ovi::OVIInstance::getInstance()->tableFactories().setFinder(
+        [module](const std::string& storeHandler) { return module ? module->tableFactory(storeHandler) : nullptr; });
+}
 
 SessionPlayer::~SessionPlayer() {
     messageHandler_.reset();
@@ -83,6 +87,10 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
         {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
         {"viewRows", {&SessionPlayer::viewRows, Thread::Session}},
+        // The table framework asks from its own thread, not the command thread.
+        {"tableColumns", {&SessionPlayer::tableColumns, Thread::Session}},
+        {"tableRows", {&SessionPlayer::tableRows, Thread::Session}},
+        {"tableCells", {&SessionPlayer::tableCells, Thread::Session}},
     };
     return table;
 }
@@ -353,3 +361,25 @@ void SessionPlayer::replaceHostFunction(const std::string& name, kdvm::HostFunct
     registry.define(name, std::move(function));
 }
 
+
+void SessionPlayer::tableColumns(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    printer_.tableAnswer("tableColumns", view, ovi::OVIInstance::getInstance()->tableRequests().columns(view));
+}
+
+void SessionPlayer::tableRows(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    printer_.tableAnswer("tableRows", view, ovi::OVIInstance::getInstance()->tableRequests().rows(view));
+}
+
+void SessionPlayer::tableCells(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    std::vector<int> rows;
+    const auto indexes = optionalArray(action, "rows");
+    for (std::size_t i = 0; i < indexes->size(); ++i) {
+        const Poco::Dynamic::Var index = indexes->get(static_cast<unsigned>(i));
+        if (!index.isInteger()) throw SessionLineError("\"rows\" must hold whole numbers");
+        rows.push_back(index.convert<int>());
+    }
+    printer_.tableAnswer("tableCells", view, ovi::OVIInstance::getInstance()->tableRequests().cells(view, rows));
+}

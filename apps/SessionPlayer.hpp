@@ -66,6 +66,9 @@ private:
     void refuseWrite(const Poco::JSON::Object& action);
     void writeLog(const Poco::JSON::Object& action);
     void viewRows(const Poco::JSON::Object& action);
+    void tableColumns(const Poco::JSON::Object& action);
+    void tableRows(const Poco::JSON::Object& action);
+    void tableCells(const Poco::JSON::Object& action);
 
     void recordModelsOf(const std::filesystem::path& file);
     // Runs work on the command thread and waits for it; its exception leaves here.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 
 namespace cmddistributor {
 
@@ -87,10 +89,14 @@ void FEvalCmdRequest::cancel(std::exception_ptr reason) { promise_.set_exception
 
 std::shared_ptr<CmdDistributor> CmdDistributor::start() {
     std::shared_ptr<CmdDistributor> distributor(new CmdDistributor);
-    // The thread keeps its distributor alive, so that a distributor stopped from its own
-    // command thread is not destroyed under the running loop.
-    distributor->thread_ = std::thread([self = distributor] { self->loop(); });
-    distributor->commandThread_ = distributor->thread_.get_id();
+    {
+        // The loop starts by taking the lock, so it sees its own thread's identifier.
+        std::lock_guard<std::mutex> lock(distributor->mutex_);
+        // The thread keeps its distributor alive, so that a distributor stopped from its own
+        // command thread is not destroyed under the running loop.
+        distributor->thread_ = std::thread([self = distributor] { self->loop(); });
+        distributor->commandThread_ = distributor->thread_.get_id();
+    }
 
     kdvm::detail::CmdDistributorAndSinks fresh{distributor, std::make_shared<OutputSink>(),
                                                std::make_shared<OutputSink>()};
@@ -121,15 +127,18 @@ void CmdDistributor::enqueue(std::shared_ptr<CmdRequest> request) {
         runRequest(*request);
         return;
     }
+    bool wakeLoop = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!stopping_) {
             queue_.push_back(std::move(request));
-            wake_.notify_one();
-            return;
+            wakeLoop = loopWaiting_;
+            loopWaiting_ = false;
         }
     }
-    request->cancel(std::make_exception_ptr(noDistributor()));
+    // Woken after the lock is released, the command thread does not block again on the mutex.
+    if (wakeLoop) wake_.notify_one();
+    if (request) request->cancel(std::make_exception_ptr(noDistributor()));
 }
 
 bool CmdDistributor::onCommandThread() const { return std::this_thread::get_id() == commandThread_; }
@@ -139,6 +148,7 @@ void CmdDistributor::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
         stopping_ = true;
+        stopped_.store(true, std::memory_order_release);
     }
     wake_.notify_all();
     if (!thread_.joinable()) return;
@@ -149,16 +159,31 @@ void CmdDistributor::stop() {
 }
 
 void CmdDistributor::loop() {
+    std::deque<std::shared_ptr<CmdRequest>> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        while (!stopping_ && queue_.empty()) {
+            loopWaiting_ = true;
+            wake_.wait(lock);
+        }
+        loopWaiting_ = false;
         if (stopping_) break;
-        auto request = std::move(queue_.front());
-        queue_.pop_front();
+        // Everything queued so far is taken at once and run in order; what arrives meanwhile
+        // waits in the queue behind it.
+        batch.swap(queue_);
         lock.unlock();
-        runRequest(*request);
-        request.reset();
+        while (!batch.empty()) {
+            if (stopped_.load(std::memory_order_acquire)) break;
+            auto request = std::move(batch.front());
+            batch.pop_front();
+            runRequest(*request);
+        }
         lock.lock();
+        if (!batch.empty()) {
+            // Stopped part-way: the rest of the batch goes back in front of later requests.
+            for (auto it = batch.rbegin(); it != batch.rend(); ++it) queue_.push_front(std::move(*it));
+            batch.clear();
+        }
     }
     lock.unlock();
     cancelPending();
@@ -171,6 +196,20 @@ void CmdDistributor::cancelPending() {
         pending.swap(queue_);
     }
     for (auto& request : pending) request->cancel(std::make_exception_ptr(noDistributor()));
+}
+
+bool isCommandThread() {
+    auto& state = currentDistributor();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.current.distributor && state.current.distributor->onCommandThread();
+}
+
+void requireCommandThread(const char* operation) {
+    if (isCommandThread()) return;
+    std::ostringstream text;
+    text << operation << " runs only on the host's command thread; it was called on thread "
+         << std::this_thread::get_id();
+    throw std::logic_error(text.str());
 }
 
 } // namespace cmddistributor

@@ -5,6 +5,7 @@
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -48,6 +49,12 @@ private:
 };
 
 class CmdDistributor;
+
+// Whether the calling thread is the command thread of the running distributor.
+KDHOST_API bool isCommandThread();
+// Work that the host allows only on its command thread calls this first: elsewhere it throws
+// std::logic_error naming the operation and the calling thread.
+KDHOST_API void requireCommandThread(const char* operation);
 
 } // namespace cmddistributor
 
@@ -219,6 +226,8 @@ private:
     std::condition_variable wake_;
     std::deque<std::shared_ptr<CmdRequest>> queue_;
     bool stopping_ = false;
+    bool loopWaiting_ = false;
+    std::atomic<bool> stopped_{false}; // stopping_, read by the loop without the lock
     std::thread thread_;
     std::thread::id commandThread_;
 };

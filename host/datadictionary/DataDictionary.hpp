@@ -61,7 +61,8 @@ struct KDHOST_API ChangeReport {
 };
 
 // Receives a connection's change reports. A handler leaves every connection it was added to
-// when it is destroyed.
+// when it is destroyed; one whose derived part a delivery uses removes itself first thing in
+// its own destructor, since this base's destructor runs after that part is gone.
 class KDHOST_API EventHandler {
 public:
     EventHandler();
@@ -89,6 +90,8 @@ public:
     const std::shared_ptr<kdstore::Dictionary>& dictionary() const { return dictionary_; }
 
     void addEventHandler(dmr::EventHandler* handler) const;
+    // Returns once no delivery to the handler runs on another thread, and none starts after;
+    // a handler may remove itself while a delivery to it runs on its own thread.
     void removeEventHandler(dmr::EventHandler* handler) const;
     // An empty metamodel for an empty connection.
     dmr::MetamodelRef metamodel(vndiag::util::diagnostics& diagnostics) const;

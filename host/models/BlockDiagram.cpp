@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 VNRootBD::VNRootBD(std::string name, double handle, std::shared_ptr<kdstore::Dictionary> dictionary)
     : name_(std::move(name)), handle_(handle), dictionary_(std::move(dictionary)) {}
@@ -28,6 +29,8 @@ ModelRegistry& registry() {
     return *models;
 }
 
+constexpr double LargestExactHandle = 9007199254740992.0; // 2^53
+
 bool isHandle(double handle) { return std::isfinite(handle) && handle != 0.0; }
 
 } // namespace
@@ -46,19 +49,27 @@ VNRootBD* vnBlockDiagramSet::addModel(const std::string& name, double handle,
     if (!dictionary)
         dictionary = std::make_shared<kdstore::Dictionary>(kdl::i18n::to_ustring(name + ".kmdl"),
                                                            kdstore::Dictionary::Kind::Model);
-    if (!kdstore::Repository::instance().find(dictionary->path())) kdstore::Repository::instance().add(dictionary);
     std::unique_ptr<VNRootBD> replaced;
-    auto& set = registry();
-    std::lock_guard<std::mutex> lock(set.mutex);
-    if (handle == 0.0) {
-        handle = std::floor(set.lastHandle) + 1.0;
-        while (set.models.count(handle)) handle += 1.0;
+    VNRootBD* added = nullptr;
+    {
+        auto& set = registry();
+        std::lock_guard<std::mutex> lock(set.mutex);
+        if (handle == 0.0) {
+            handle = std::floor(set.lastHandle) + 1.0;
+            while (handle < LargestExactHandle && set.models.count(handle)) handle += 1.0;
+            if (handle >= LargestExactHandle)
+                throw std::overflow_error("vnBlockDiagramSet: no fresh model handle is left below 2^53");
+        }
+        // Beyond 2^53 a double no longer holds every integer, so such a handle never moves the
+        // start of the search for a fresh one.
+        if (std::fabs(handle) < LargestExactHandle) set.lastHandle = std::max(set.lastHandle, handle);
+        auto& slot = set.models[handle];
+        replaced = std::move(slot);
+        slot = std::make_unique<VNRootBD>(name, handle, dictionary);
+        added = slot.get();
     }
-    set.lastHandle = std::max(set.lastHandle, handle);
-    auto& slot = set.models[handle];
-    replaced = std::move(slot);
-    slot = std::make_unique<VNRootBD>(name, handle, std::move(dictionary));
-    return slot.get();
+    if (!kdstore::Repository::instance().find(dictionary->path())) kdstore::Repository::instance().add(dictionary);
+    return added;
 }
 
 void vnBlockDiagramSet::closeModel(double handle) {
@@ -76,4 +87,5 @@ void vnBlockDiagramSet::clear() {
     auto& set = registry();
     std::lock_guard<std::mutex> lock(set.mutex);
     closed.swap(set.models);
+    set.lastHandle = 0.0;
 }

@@ -26,7 +26,8 @@ class KDHOST_API vnBlockDiagramSet {
 public:
     // The model of that handle, or null (never for 0.0 or NaN).
     static VNRootBD* handleToBlockDiagram(double handle);
-    // Defines a model; a handle of 0 picks a fresh one. Returns the model.
+    // Defines a model; a handle of 0 picks a fresh one, above every handle given below 2^53
+    // (std::overflow_error when none is left there). Returns the model.
     static VNRootBD* addModel(const std::string& name, double handle, std::shared_ptr<kdstore::Dictionary> dictionary);
     static void closeModel(double handle);
     static void clear();

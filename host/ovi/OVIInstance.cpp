@@ -35,6 +35,8 @@ int TableInitializer::initializationCount() { return initializations.load(); }
 Poco::JSON::Object::Ptr JSONAdapter::parseJSONObject(const std::string& text) {
     try {
         Poco::JSON::Parser parser;
+        // As deep as the module's reader takes a web message, so that both take the same ones.
+        parser.setDepth(256);
         const Poco::Dynamic::Var root = parser.parse(text);
         if (root.type() == typeid(Poco::JSON::Object::Ptr)) return root.extract<Poco::JSON::Object::Ptr>();
     } catch (const std::exception&) {

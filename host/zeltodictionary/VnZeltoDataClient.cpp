@@ -2,6 +2,7 @@
 #include "zeltodictionary/VnZeltoDataClient.hpp"
 #include "zeltodictionary/ZeltoDataHelper.hpp"
 
+#include "cmddistributor/CmdDistributor.hpp"
 #include "datadictionary/StoreSupport.hpp"
 #include "i18n/MessageCatalog.hpp"
 
@@ -69,6 +70,7 @@ VnZeltoDataClient& VnZeltoDataClient::getInstance() {
 
 void VnZeltoDataClient::getConnectionsForDictionaryPath(const std::u16string& path, DataModelConnectionMap& connections,
                                                         vndiag::util::diagnostics& diagnostics) {
+    cmddistributor::requireCommandThread("zeltodictionary::VnZeltoDataClient::getConnectionsForDictionaryPath");
     auto dictionary = kdstore::Repository::instance().resolve(path);
     if (!dictionary) {
         diagnostics.add(kdstore::diagnostic("KALDRA:zeltodata:UnknownDictionary",
@@ -101,6 +103,7 @@ std::u16string VnZeltoDataClient::getConnectionFilePath(const DataModelConnectio
 
 void VnZeltoDataClient::listEntries(const DataModelConnectionMap& connections, const std::vector<int>& types,
                                     std::vector<ZeltoDataListing>& listing, vndiag::util::diagnostics& diagnostics) {
+    cmddistributor::requireCommandThread("zeltodictionary::VnZeltoDataClient::listEntries");
     listing.clear();
     for (const auto& connection : connections) {
         auto dictionary = openDictionary(connection.second, diagnostics);
@@ -178,6 +181,7 @@ std::string VnZeltoDataClient::getPropertyAsString(const ZeltoDataReference& ref
 void VnZeltoDataClient::setProperty(const DataModelConnection& connection, const ZeltoDataReference& reference,
                                     const std::string& property, const boost::any& value,
                                     vndiag::util::diagnostics& diagnostics) {
+    cmddistributor::requireCommandThread("zeltodictionary::VnZeltoDataClient::setProperty");
     auto dictionary = openDictionary(connection, diagnostics);
     if (!dictionary) return;
     if (reference.isNull()) {
@@ -207,12 +211,14 @@ void VnZeltoDataClient::setConstraint(const DataModelConnection& connection, con
 }
 
 void VnZeltoDataClient::undo(const DataModelConnection& connection) {
+    cmddistributor::requireCommandThread("zeltodictionary::VnZeltoDataClient::undo");
     auto dictionary = dictionaryOf(connection);
     if (!dictionary) throw std::runtime_error("undo: the connection holds no open dictionary");
     dictionary->undo();
 }
 
 void VnZeltoDataClient::redo(const DataModelConnection& connection) {
+    cmddistributor::requireCommandThread("zeltodictionary::VnZeltoDataClient::redo");
     auto dictionary = dictionaryOf(connection);
     if (!dictionary) throw std::runtime_error("redo: the connection holds no open dictionary");
     dictionary->redo();

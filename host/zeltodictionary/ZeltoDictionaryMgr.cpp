@@ -36,13 +36,13 @@ void keep(const std::u16string& path, const ZeltoDictionaryMgr::ListenerHandle& 
     manager.listeners.push_back({path, name, listener});
 }
 
-void drop(const std::u16string& path, const std::string& name) {
+void drop(const std::u16string& path, const ZeltoDictionaryMgr::ListenerHandle& listener, const std::string& name) {
     boost::optional<KeptListener> dropped; // released after the lock: its destructor may call back
     auto& manager = state();
     std::lock_guard<std::mutex> lock(manager.mutex);
     auto& listeners = manager.listeners;
     for (auto it = listeners.begin(); it != listeners.end(); ++it) {
-        if (it->path == path && it->name == name) {
+        if (it->path == path && it->name == name && it->listener == listener) {
             dropped = std::move(*it);
             listeners.erase(it);
             return;
@@ -62,8 +62,9 @@ void ZeltoDictionaryMgr::addListener(const vndd::DDConnection& connection, const
     keep(connection.filespec(), listener, name);
 }
 
-void ZeltoDictionaryMgr::removeListener(const vndd::DDConnection& connection, const std::string& name) {
-    drop(connection.filespec(), name);
+void ZeltoDictionaryMgr::removeListener(const vndd::DDConnection& connection, const ListenerHandle& listener,
+                                        const std::string& name) {
+    drop(connection.filespec(), listener, name);
 }
 
 void ZeltoDictionaryMgr::addListenerByName(const std::u16string& filePath, const ListenerHandle& listener,
@@ -71,8 +72,9 @@ void ZeltoDictionaryMgr::addListenerByName(const std::u16string& filePath, const
     keep(filePath, listener, name);
 }
 
-void ZeltoDictionaryMgr::removeListenerByName(const std::u16string& filePath, const std::string& name) {
-    drop(filePath, name);
+void ZeltoDictionaryMgr::removeListenerByName(const std::u16string& filePath, const ListenerHandle& listener,
+                                              const std::string& name) {
+    drop(filePath, listener, name);
 }
 
 std::size_t ZeltoDictionaryMgr::listenerCount(const std::u16string& filePath, const std::string& name) const {
@@ -81,6 +83,16 @@ std::size_t ZeltoDictionaryMgr::listenerCount(const std::u16string& filePath, co
     std::size_t count = 0;
     for (const auto& kept : manager.listeners) count += kept.path == filePath && kept.name == name;
     return count;
+}
+
+std::vector<ZeltoDictionaryMgr::ListenerHandle> ZeltoDictionaryMgr::listeners(const std::u16string& filePath,
+                                                                               const std::string& name) const {
+    auto& manager = state();
+    std::lock_guard<std::mutex> lock(manager.mutex);
+    std::vector<ListenerHandle> kept;
+    for (const auto& listener : manager.listeners)
+        if (listener.path == filePath && listener.name == name) kept.push_back(listener.listener);
+    return kept;
 }
 
 void ZeltoDictionaryMgr::clearListeners() {
@@ -158,8 +170,10 @@ void VnZeltoDictionaryMgr::addLocalListener(VNRootBD* blockDiagram, const ZeltoD
     if (blockDiagram) keep(blockDiagram->filePath(), listener, name);
 }
 
-void VnZeltoDictionaryMgr::removeLocalListener(VNRootBD* blockDiagram, const std::string& name) {
-    if (blockDiagram) drop(blockDiagram->filePath(), name);
+void VnZeltoDictionaryMgr::removeLocalListener(VNRootBD* blockDiagram,
+                                               const ZeltoDictionaryMgr::ListenerHandle& listener,
+                                               const std::string& name) {
+    if (blockDiagram) drop(blockDiagram->filePath(), listener, name);
 }
 
 } // namespace zeltodictionary

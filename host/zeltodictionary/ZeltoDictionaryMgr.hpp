@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zeltodictionary {
 
@@ -23,13 +24,18 @@ public:
 
     static ZeltoDictionaryMgr& getInstance();
 
-    // The manager keeps every listener added; a removal drops the earliest one kept under
-    // that name for that dictionary.
+    // The manager keeps every listener added; a removal drops that very listener (the same
+    // object) when it is kept under that name for that dictionary, and nothing otherwise, so
+    // two editors of one dictionary keep their own listeners.
     void addListener(const vndd::DDConnection& connection, const ListenerHandle& listener, const std::string& name);
-    void removeListener(const vndd::DDConnection& connection, const std::string& name);
+    void removeListener(const vndd::DDConnection& connection, const ListenerHandle& listener,
+                        const std::string& name);
     void addListenerByName(const std::u16string& filePath, const ListenerHandle& listener, const std::string& name);
-    void removeListenerByName(const std::u16string& filePath, const std::string& name);
+    void removeListenerByName(const std::u16string& filePath, const ListenerHandle& listener,
+                              const std::string& name);
     std::size_t listenerCount(const std::u16string& filePath, const std::string& name) const;
+    // The listeners kept under that name for that file, in the order they were added (tests).
+    std::vector<ListenerHandle> listeners(const std::u16string& filePath, const std::string& name) const;
 
     void getContainer(const vndd::DDConnection& connection, DataModelConnection& container,
                       vndiag::util::diagnostics& diagnostics);
@@ -53,7 +59,8 @@ public:
     static VnZeltoDictionaryMgr& getInstance();
     void addLocalListener(VNRootBD* blockDiagram, const ZeltoDictionaryMgr::ListenerHandle& listener,
                           const std::string& name, const std::u16string& scope);
-    void removeLocalListener(VNRootBD* blockDiagram, const std::string& name);
+    void removeLocalListener(VNRootBD* blockDiagram, const ZeltoDictionaryMgr::ListenerHandle& listener,
+                             const std::string& name);
 };
 
 } // namespace zeltodictionary

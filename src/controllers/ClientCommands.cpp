@@ -9,6 +9,7 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace zeltoapp {
@@ -91,10 +92,10 @@ void getStorageClassesForModelElementInDD(const DataModelConnection& connection,
     client.getEntriesForModelElement(connection, modelElement, allowed, true, diagnostics);
     for (auto& name : storageClassNames(allowed)) storageClassesForModelElement.push_back(std::move(name));
 
+    const std::unordered_set<std::string> allowedNames(storageClassesForModelElement.begin(),
+                                                       storageClassesForModelElement.end());
     for (const auto& name : allNames)
-        if (std::find(storageClassesForModelElement.begin(), storageClassesForModelElement.end(), name) ==
-            storageClassesForModelElement.end())
-            storageClasses.push_back(name);
+        if (!allowedNames.count(name)) storageClasses.push_back(name);
 }
 
 void setConstraintsInDD(const DataModelConnection& connection, const StoreObjectMap& constraints) {

@@ -24,16 +24,19 @@ DataDictionaryClientController::DataDictionaryClientController(const std::u16str
     manager.getContainer(connection, container, diagnostics);
     zf::zero::Model model = boost::get<zeltodictionary::data::Container>(container).getModel();
 
-    auto listener = std::make_shared<zeltodictionary::data::ZF0Listener>(model, clientID);
-    model->addDeepListener(listener.get());
-    manager.addListener(connection, std::shared_ptr<zf::zero::Listener>(listener), listenerName);
+    auto created = std::make_shared<zeltodictionary::data::ZF0Listener>(model, clientID);
+    model->addDeepListener(created.get());
+    listener = created;
+    manager.addListener(connection, std::shared_ptr<zf::zero::Listener>(created), listenerName);
 }
 
 DataDictionaryClientController::~DataDictionaryClientController() {
     try {
         vndiag::util::diagnostics diagnostics;
         vndd::DDConnection connection = vndd::theVNDDMgr().connectToDD(ddFilePath, 0, diagnostics);
-        if (diagnostics.empty()) zeltodictionary::ZeltoDictionaryMgr::getInstance().removeListener(connection, listenerName);
+        auto kept = listener.lock();
+        if (diagnostics.empty() && kept)
+            zeltodictionary::ZeltoDictionaryMgr::getInstance().removeListener(connection, kept, listenerName);
     } catch (...) {
         // A dictionary that can no longer be reached keeps nothing of this client to remove.
     }

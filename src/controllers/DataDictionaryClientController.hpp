@@ -2,6 +2,9 @@
 
 #include "controllers/DictionaryClientController.hpp"
 
+#include "modelframework/Model.hpp"
+
+#include <memory>
 #include <string>
 
 namespace zeltoapp {
@@ -57,6 +60,9 @@ private:
     DataModelConnectionMap requestDataModelConnections() const;
     std::u16string ddFilePath;
     long clientID;
+    // The manager owns the listener; this names it for the removal, so that another editor of
+    // the same dictionary keeps its own.
+    std::weak_ptr<zf::zero::Listener> listener;
 };
 
 } // namespace zeltoapp

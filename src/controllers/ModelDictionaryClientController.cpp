@@ -12,11 +12,15 @@ namespace {
 const char* const localListenerName = "Local_GUI_Listener";
 const char* const sharedListenerName = "Shared_GUI_Listener";
 
-void removeListener(VNRootBD* blockDiagram, const std::string& connectionName, const std::u16string& filePath) {
+void removeListener(VNRootBD* blockDiagram, const std::string& connectionName, const std::u16string& filePath,
+                    const std::weak_ptr<zf::zero::Listener>& listener) {
+    auto kept = listener.lock();
+    if (!kept) return;
     if (connectionName == "local")
-        zeltodictionary::VnZeltoDictionaryMgr::getInstance().removeLocalListener(blockDiagram, localListenerName);
+        zeltodictionary::VnZeltoDictionaryMgr::getInstance().removeLocalListener(blockDiagram, kept,
+                                                                                localListenerName);
     else
-        zeltodictionary::ZeltoDictionaryMgr::getInstance().removeListenerByName(filePath, sharedListenerName);
+        zeltodictionary::ZeltoDictionaryMgr::getInstance().removeListenerByName(filePath, kept, sharedListenerName);
 }
 } // namespace
 
@@ -38,6 +42,7 @@ ModelDictionaryClientController::ModelDictionaryClientController(const long& cli
             zf::zero::Model model = boost::get<zeltodictionary::data::Container>(connection).getModel();
             auto listener = std::make_shared<zeltodictionary::data::ZF0Listener>(model, clientID);
             model->addDeepListener(listener.get());
+            listeners[name] = listener;
             zeltodictionary::ZeltoDictionaryMgr::ListenerHandle handle{std::shared_ptr<zf::zero::Listener>(listener)};
             if (name == "local")
                 zeltodictionary::VnZeltoDictionaryMgr::getInstance().addLocalListener(blockDiagram, handle,
@@ -48,7 +53,7 @@ ModelDictionaryClientController::ModelDictionaryClientController(const long& cli
             registered.emplace_back(name, filePath);
         }
     } catch (...) {
-        for (const auto& [name, filePath] : registered) removeListener(blockDiagram, name, filePath);
+        for (const auto& [name, filePath] : registered) removeListener(blockDiagram, name, filePath, listeners[name]);
         throw;
     }
 }
@@ -71,7 +76,8 @@ void ModelDictionaryClientController::removeListeners() const {
     for (const auto& [name, connection] : connections) {
         const std::u16string filePath = client.getConnectionFilePath(connection, diagnostics);
         if (!boost::get<zeltodictionary::data::Container>(&connection)) continue;
-        removeListener(blockDiagram, name, filePath);
+        auto kept = listeners.find(name);
+        if (kept != listeners.end()) removeListener(blockDiagram, name, filePath, kept->second);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include "controllers/DictionaryClientController.hpp"
 
+#include "modelframework/Model.hpp"
+
+#include <map>
+#include <memory>
 #include <string>
 
 namespace zeltoapp {
@@ -60,6 +64,9 @@ private:
 
     double modelHandle;
     long clientID;
+    // The manager owns the listeners; these name them, by connection name, for the removal,
+    // so that another model's editor keeps its own listener on a dictionary both link to.
+    std::map<std::string, std::weak_ptr<zf::zero::Listener>> listeners;
 };
 
 } // namespace zeltoapp

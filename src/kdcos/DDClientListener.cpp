@@ -8,7 +8,11 @@ void DDEventHandler::dictionaryChangeNotification(const dmr::ChangeReport& repor
     if (owner) owner->dictionaryChangeHandler(report);
 }
 
-DDClientListener::~DDClientListener() = default;
+DDClientListener::~DDClientListener() {
+    // First thing: a report being delivered on another thread must end before any part of this
+    // listener goes, and none may start after.
+    ddConnection.removeEventHandler(&eventHandler);
+}
 
 void DDClientListener::initialize(const vndd::DDConnection& connection, long clientID) {
     ddConnection = connection;

@@ -3,7 +3,6 @@
 #include "controllers/MainController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "messages/HostFunctionStubs.hpp"
-#include "module/MessageKeys.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 #include "zeltodictionary/VnZeltoDataClient.hpp"
@@ -81,60 +80,60 @@ struct CommandCase {
 };
 
 const std::vector<CommandCase>& commandCases() {
-    namespace hf = hostFunctions;
+    namespace fn = commandtest::fn;
     static const std::vector<CommandCase> cases = {
-        {"cut", [](ClientController& c) { c.cut("groupTable_tableStore", {2, 1}, selection); }, hf::cut,
+        {"cut", [](ClientController& c) { c.cut("groupTable_tableStore", {2, 1}, selection); }, fn::cut,
          {"s:plant.vndd", "s:StorageClass", "l:[ExportedGlobal,Calibration]"},
          {"d:101", "s:StorageClass", "l:[ModelLocal]"},
          {}},
-        {"copy", [](ClientController& c) { c.copy("memorySectionTable_tableStore", {0}, selection); }, hf::copy,
+        {"copy", [](ClientController& c) { c.copy("memorySectionTable_tableStore", {0}, selection); }, fn::copy,
          {"s:plant.vndd", "s:MemorySection", "l:[ExportedGlobal,Calibration]"},
          {"d:101", "s:MemorySection", "l:[ModelLocal]"},
          {}},
         {"deleteEntries",
          [](ClientController& c) { c.deleteEntries("functionClassTable_tableStore", {}, selection); },
-         hf::deleteEntries,
+         fn::deleteEntries,
          {"s:plant.vndd", "s:FunctionClass", "l:[ExportedGlobal,Calibration]"},
          {"d:101", "s:FunctionClass", "l:[ModelLocal]"},
          {}},
-        {"clone", [](ClientController& c) { c.clone("runtimeEnvironmentTable_tableStore", 3, selection); }, hf::clone,
+        {"clone", [](ClientController& c) { c.clone("runtimeEnvironmentTable_tableStore", 3, selection); }, fn::clone,
          {"s:plant.vndd", "s:RTEDefinitions", "l:[ExportedGlobal,Calibration]"},
          {"d:101", "s:RTEDefinitions", "l:[ModelLocal]"},
          {}},
-        {"cut of an empty selection", [](ClientController& c) { c.cut("groupTable_tableStore", {}, {}); }, hf::cut,
+        {"cut of an empty selection", [](ClientController& c) { c.cut("groupTable_tableStore", {}, {}); }, fn::cut,
          {"s:plant.vndd", "s:StorageClass", "l:[]"},
          {"d:101", "s:StorageClass", "l:[]"},
          {}},
-        {"paste", [](ClientController& c) { c.paste(); }, hf::paste, {"s:plant.vndd"}, {"d:101"}, {}},
-        {"create", [](ClientController& c) { c.create("storageClassTable_tableStore"); }, hf::create,
+        {"paste", [](ClientController& c) { c.paste(); }, fn::paste, {"s:plant.vndd"}, {"d:101"}, {}},
+        {"create", [](ClientController& c) { c.create("storageClassTable_tableStore"); }, fn::create,
          {"u:plant.vndd", "s:StorageClass"},
          {"d:101", "s:StorageClass"},
          {"d:0", "s:StorageClass"}},
         {"create in an unknown store", [](ClientController& c) { c.create("zeltodata_memory_section_table"); },
-         hf::create,
+         fn::create,
          {"u:plant.vndd", "s:"},
          {"d:101", "s:"},
          {"d:0", "s:"}},
         {"load a legacy package",
-         [](ClientController& c) { c.handleLegacyPackage(1, keys::loadStorageClass, "legacyPkg"); },
-         hf::loadStorageClassInPackage,
+         [](ClientController& c) { c.handleLegacyPackage(1, "loadStorageClass", "legacyPkg"); },
+         fn::loadStorageClassInPackage,
          {"u:plant.vndd", "s:legacyPkg"},
          {"d:101", "s:legacyPkg"},
          {"d:0", "s:legacyPkg"}},
         {"unload a legacy package",
-         [](ClientController& c) { c.handleLegacyPackage(1, keys::unloadStorageClass, "legacyPkg"); },
-         hf::removeLegacyPackage,
+         [](ClientController& c) { c.handleLegacyPackage(1, "unloadStorageClass", "legacyPkg"); },
+         fn::removeLegacyPackage,
          {"u:plant.vndd", "s:legacyPkg"},
          {"d:101", "s:legacyPkg"},
          {"d:0", "s:legacyPkg"}},
         {"any other legacy action", [](ClientController& c) { c.handleLegacyPackage(1, "LoadStorageClass", "p"); },
-         hf::loadStorageClassInPackage, {}, {}, {}},
-        {"createSWCTIfNotExists", [](ClientController& c) { c.createSWCTIfNotExists(); }, hf::createSWCTIfNotExists,
+         fn::loadStorageClassInPackage, {}, {}, {}},
+        {"createSWCTIfNotExists", [](ClientController& c) { c.createSWCTIfNotExists(); }, fn::createSWCTIfNotExists,
          {"u:plant.vndd"}, {"d:101"}, {"d:0"}},
-        {"gotoModel", [](ClientController& c) { c.gotoModel(); }, hf::gotoModel, {}, {"d:101"}, {"d:0"}},
+        {"gotoModel", [](ClientController& c) { c.gotoModel(); }, fn::gotoModel, {}, {"d:101"}, {"d:0"}},
         {"getStorageClassInNonBuiltinPkg",
          [](ClientController& c) { c.getStorageClassInNonBuiltinPkg(viewOfEditor, "/zelto/zeltoApp", true); },
-         hf::getStorageClassInNonBuiltinPkg,
+         fn::getStorageClassInNonBuiltinPkg,
          {"u:plant.vndd", "i:4199", "s:/zelto/zeltoApp", "b:true"},
          {"d:101", "i:4199", "s:/zelto/zeltoApp", "b:true"},
          {"d:0", "i:4199", "s:/zelto/zeltoApp", "b:true"}},
@@ -161,11 +160,11 @@ TEST_F(ClientCommandsTest, EachCommandCallsItsHostFunctionWithTheArgumentsOfTheC
 TEST_F(ClientCommandsTest, ADictionaryOfAnotherExtensionPassesTheEmptyNameAndItsNames) {
     const StoreObjectMap byName = {{"", {"Unnamed"}}, {"legacy.sldd", {"ByFileName"}}};
     EXPECT_THAT(callsOf(otherExtensionClient, [&](ClientController& c) { c.cut("groupTable_tableStore", {}, byName); }),
-                ElementsAre(ExpectedCall{hostFunctions::cut, {"s:", "s:StorageClass", "l:[Unnamed]"}}));
+                ElementsAre(ExpectedCall{commandtest::fn::cut, {"s:", "s:StorageClass", "l:[Unnamed]"}}));
     EXPECT_THAT(callsOf(otherExtensionClient, [](ClientController& c) { c.paste(); }),
-                ElementsAre(ExpectedCall{hostFunctions::paste, {"s:"}}));
+                ElementsAre(ExpectedCall{commandtest::fn::paste, {"s:"}}));
     EXPECT_THAT(callsOf(otherExtensionClient, [](ClientController& c) { c.create("groupTable_tableStore"); }),
-                ElementsAre(ExpectedCall{hostFunctions::create, {"u:archive/legacy.sldd", "s:StorageClass"}}));
+                ElementsAre(ExpectedCall{commandtest::fn::create, {"u:archive/legacy.sldd", "s:StorageClass"}}));
 }
 
 TEST_F(ClientCommandsTest, CodePreviewNamesTheRowsConnection) {
@@ -177,21 +176,21 @@ TEST_F(ClientCommandsTest, CodePreviewNamesTheRowsConnection) {
     };
     const std::vector<std::string> modelFirst = {"d:101", "s:StorageClass", "s:Entry", "s:u-1"};
     EXPECT_THAT(preview(modelClient, {{"fileType", {"shared", "local"}}}),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview,
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview,
                                          {"u:plant.vndd", "s:StorageClass", "s:Entry", "s:u-1", "d:101"}}));
     EXPECT_THAT(preview(modelClient, {{"fileType", {"local", "shared"}}}),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview, modelFirst}));
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview, modelFirst}));
     EXPECT_THAT(preview(modelClient, {{"fileType", {}}, {"shared", {"x"}}}),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview, modelFirst}));
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview, modelFirst}));
     // Without a model there are no connections: "shared" names an empty one, without a path.
     EXPECT_THAT(preview(modelWithoutHandle, {{"fileType", {"shared"}}}),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview,
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview,
                                          {"u:", "s:StorageClass", "s:Entry", "s:u-1", "d:0"}}));
     EXPECT_THAT(preview(modelWithoutHandle, {}),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview,
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview,
                                          {"d:0", "s:StorageClass", "s:Entry", "s:u-1"}}));
     EXPECT_THAT(preview(dictionaryClient, {{"fileType", {"shared"}}}),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview,
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview,
                                          {"u:plant.vndd", "s:StorageClass", "s:Entry", "s:u-1"}}));
 }
 
@@ -201,13 +200,13 @@ TEST_F(ClientCommandsTest, CodePreviewPassesTheCategoryOfTheTableArgument) {
                             c.getCodePreview(dictionaryClient, "zeltodata_zelto_group_data_dictionary_table", "E",
                                              "u", {});
                         }),
-                ElementsAre(ExpectedCall{hostFunctions::getCodePreview, {"u:plant.vndd", "s:", "s:E", "s:u"}}));
+                ElementsAre(ExpectedCall{commandtest::fn::getCodePreview, {"u:plant.vndd", "s:", "s:E", "s:u"}}));
 }
 
 TEST_F(ClientCommandsTest, AFailedHostCallIsReportedAndTheCommandGoesOn) {
-    kdtest::ScopedHostFunction failingCut(hostFunctions::cut,
+    kdtest::ScopedHostFunction failingCut(commandtest::fn::cut,
                                           kdtest::failingHostFunction("KALDRA:cut:Failed", u"Cannot cut: ü"));
-    kdtest::ScopedHostFunction failingPreview(hostFunctions::getCodePreview,
+    kdtest::ScopedHostFunction failingPreview(commandtest::fn::getCodePreview,
                                               kdtest::failingHostFunction("KALDRA:preview:Failed", u"No preview"));
     testing::internal::CaptureStderr();
     controller(dictionaryClient)->cut("groupTable_tableStore", {}, selection);
@@ -219,7 +218,7 @@ TEST_F(ClientCommandsTest, AFailedHostCallIsReportedAndTheCommandGoesOn) {
                                                       "KALDRA:cut:Failed: Cannot cut: ü\n"
                                                       "KALDRA:preview:Failed: No preview\n");
     EXPECT_EQ(preview, "");
-    EXPECT_EQ(recorder.callsOf(hostFunctions::paste).size(), 1u);
+    EXPECT_EQ(recorder.callsOf(commandtest::fn::paste).size(), 1u);
 }
 
 TEST_F(ClientCommandsTest, PaneAndPreviewOfAClientWithoutControllerAreEmptyAndCallNothing) {

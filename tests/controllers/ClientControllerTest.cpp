@@ -2,6 +2,7 @@
 #include "controllers/MainController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
+#include "kdcos/ZF0Listener.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 #include "zeltodictionary/ZeltoDictionaryMgr.hpp"
@@ -61,6 +62,35 @@ TEST_F(ClientControllerTest, ModelClientListensToItsOwnAndItsLinkedDictionaries)
     EXPECT_EQ(manager.listenerCount(u"plant.vndd", "Shared_GUI_Listener"), 1u);
     main.closeClient(101);
     EXPECT_EQ(manager.listenerCount(u"plant.vndd", "Shared_GUI_Listener"), 0u);
+}
+
+// Two editors keep listeners under one name on one file; closing the later one leaves the
+// earlier one's listener, which still reports to its own client.
+TEST_F(ClientControllerTest, ClosingOneOfTwoEditorsOfAFileLeavesTheOthersListener) {
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    auto clientsListening = [&](const char* name) {
+        std::vector<long> clients;
+        for (const auto& handle : manager.listeners(u"plant.vndd", name)) {
+            auto listener = boost::get<std::shared_ptr<zf::zero::Listener>>(handle);
+            clients.push_back(dynamic_cast<zeltodictionary::data::ZF0Listener&>(*listener).getClientID());
+        }
+        return clients;
+    };
+    openDictionary(110, u"plant.vndd");
+    openDictionary(111, u"plant.vndd");
+    EXPECT_THAT(clientsListening("GUI_Listener"), ElementsAre(110, 111));
+    main.closeClient(111);
+    EXPECT_THAT(clientsListening("GUI_Listener"), ElementsAre(110));
+    main.closeClient(110);
+    EXPECT_THAT(clientsListening("GUI_Listener"), IsEmpty());
+
+    openModel(112, 303.0);
+    openModel(113, 304.0);
+    EXPECT_THAT(clientsListening("Shared_GUI_Listener"), ElementsAre(112, 113));
+    main.closeClient(113);
+    EXPECT_THAT(clientsListening("Shared_GUI_Listener"), ElementsAre(112));
+    main.closeClient(112);
+    EXPECT_THAT(clientsListening("Shared_GUI_Listener"), IsEmpty());
 }
 
 TEST_F(ClientControllerTest, ModelClientWithoutAModelHasNoConnectionsAndReportsUndo) {

@@ -4,6 +4,7 @@
 #include "controllers/MainController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "i18n/MessageCatalog.hpp"
+#include "messages/MessageHandler.hpp"
 #include "ovi/Ovi.hpp"
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
@@ -150,6 +151,18 @@ TEST_F(EntryPropertyUpdatesTest, RowUpdateWritesTheEntryOfTheUuidWhateverItsName
     EXPECT_EQ(stored(exportedGlobal, "Description"), "by uuid");
     EXPECT_EQ(stored(importedGlobal, "Description"), "");
     EXPECT_EQ(row.getPropertyStdString(ovi::strings::RowValue), "");
+}
+
+TEST_F(EntryPropertyUpdatesTest, ARowMessageWithoutPropertiesStillResetsTheRow) {
+    kdtest::PublishRecorder published;
+    MessageHandler handler;
+    handler.handleMessage(
+        u"{\"messageID\":\"updateRow\",\"clientID\":41,\"data\":{\"storeHandler\":"
+        u"\"zeltodata_zelto_group_data_dictionary_table\",\"uuid\":\"11111111-1111-4111-8111-111111111111\","
+        u"\"storeIndex\":0,\"properties\":[]}}");
+    EXPECT_EQ(row.getPropertyStdString(ovi::strings::RowValue), "");
+    EXPECT_EQ(stored(exportedGlobal, "Description"), "");
+    EXPECT_TRUE(published.texts().empty());
 }
 
 TEST_F(EntryPropertyUpdatesTest, MemorySectionNoneIsClearedOnlyByTheRowPath) {

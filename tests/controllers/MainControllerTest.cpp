@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -311,6 +312,38 @@ TEST_F(MainControllerTest, ALockReleasesTheMutexItLockedAfterTheViewMoved) {
     std::mutex& editorMutex = main.clientMutex(63);
     ASSERT_TRUE(editorMutex.try_lock());
     editorMutex.unlock();
+}
+
+// Both openings start together; the one that comes second must be refused, never build a
+// second controller whose clean-up would take the first one's listener.
+TEST_F(MainControllerTest, TwoOpeningsOfOneIdentifierAtOnceLeaveOneClientAndOneListener) {
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    const auto listenersBefore = manager.listenerCount(u"plant.vndd", "GUI_Listener");
+    for (long id = 900; id < 950 && !HasFailure(); ++id) {
+        std::atomic<int> started{0};
+        std::atomic<int> succeeded{0};
+        std::atomic<int> refused{0};
+        auto open = [&] {
+            ++started;
+            while (started.load() < 2) std::this_thread::yield();
+            try {
+                main.openDataDictionaryClient(id, u"plant.vndd");
+                ++succeeded;
+            } catch (const vndiag::Exception& error) {
+                if (error.identifier() == "VantixZeltoApp:core:ErrorClientAlreadyHasOpenModel") ++refused;
+            }
+        };
+        std::thread first(open);
+        std::thread second(open);
+        first.join();
+        second.join();
+        EXPECT_EQ(succeeded.load(), 1) << id;
+        EXPECT_EQ(refused.load(), 1) << id;
+        EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), listenersBefore + 1) << id;
+        main.closeClient(id);
+        EXPECT_FALSE(main.getClientController(id)) << id;
+        EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), listenersBefore) << id;
+    }
 }
 
 TEST_F(MainControllerTest, RegistriesStaySoundUnderConcurrentUse) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -33,6 +34,23 @@ TEST_F(BlockDiagramTest, HandlesNameModelsWithTheirOwnDictionaries) {
     vnBlockDiagramSet::closeModel(7.0);
     EXPECT_FALSE(vnBlockDiagramSet::handleToBlockDiagram(7.0));
     EXPECT_EQ(vnBlockDiagramSet::handleToBlockDiagram(fresh->getHandle()), fresh);
+}
+
+TEST_F(BlockDiagramTest, FreshHandlesStayBelowTwoToTheFiftyThird) {
+    const double twoTo53 = 9007199254740992.0;
+    ASSERT_TRUE(vnBlockDiagramSet::addModel("huge", twoTo53, nullptr));
+    ASSERT_TRUE(vnBlockDiagramSet::addModel("huger", 4.0 * twoTo53, nullptr));
+    auto* fresh = vnBlockDiagramSet::addModel("fresh", 0.0, nullptr);
+    ASSERT_TRUE(fresh);
+    EXPECT_LT(fresh->getHandle(), twoTo53);
+    EXPECT_EQ(vnBlockDiagramSet::handleToBlockDiagram(twoTo53)->name(), "huge");
+
+    // The last exact handle taken: no fresh one is left, and the set stays usable.
+    ASSERT_TRUE(vnBlockDiagramSet::addModel("last", twoTo53 - 1.0, nullptr));
+    EXPECT_THROW(vnBlockDiagramSet::addModel("none", 0.0, nullptr), std::overflow_error);
+    EXPECT_FALSE(kdstore::Repository::instance().find(u"none.kmdl"));
+    EXPECT_TRUE(vnBlockDiagramSet::addModel("fixed", 12.0, nullptr));
+    EXPECT_EQ(vnBlockDiagramSet::handleToBlockDiagram(12.0)->name(), "fixed");
 }
 
 TEST_F(BlockDiagramTest, ModelsAddedFromSeveralThreadsGetDistinctHandles) {

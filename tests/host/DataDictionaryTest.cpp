@@ -106,9 +106,12 @@ TEST_F(DataDictionaryTest, ADestroyedHandlerReceivesNothingMore) {
 }
 
 // A handler that blocks inside a delivery until it is released; what it tells lives outside it.
+// It leaves its connection first thing, while all of it is still whole.
 struct BlockingHandler : dmr::EventHandler {
-    BlockingHandler(std::promise<void>& entered, std::shared_future<void> release, std::atomic<bool>& finished)
-        : entered(entered), release(std::move(release)), finished(finished) {}
+    BlockingHandler(const vndd::DDConnection& connection, std::promise<void>& entered,
+                    std::shared_future<void> release, std::atomic<bool>& finished)
+        : connection(connection), entered(entered), release(std::move(release)), finished(finished) {}
+    ~BlockingHandler() override { connection.removeEventHandler(this); }
     void dictionaryChangeNotification(const dmr::ChangeReport&) override {
         // Nothing of the handler is touched once it may be in destruction.
         auto& done = finished;
@@ -117,6 +120,7 @@ struct BlockingHandler : dmr::EventHandler {
         goOn.wait();
         done = true;
     }
+    const vndd::DDConnection connection;
     std::promise<void>& entered;
     std::shared_future<void> release;
     std::atomic<bool>& finished;
@@ -128,7 +132,7 @@ TEST_F(DataDictionaryTest, DestroyingAHandlerWaitsForItsDeliveryOnAnotherThread)
     std::promise<void> entered;
     std::promise<void> release;
     std::atomic<bool> finished{false};
-    auto handler = std::make_unique<BlockingHandler>(entered, release.get_future().share(), finished);
+    auto handler = std::make_unique<BlockingHandler>(connection, entered, release.get_future().share(), finished);
     connection.addEventHandler(handler.get());
     const int exported = entryNamed(*plant, "ExportedGlobal").id;
     std::thread changer([&] {

@@ -1,6 +1,7 @@
 #include "host/ExamplePlant.hpp"
 
 #include "i18n/MessageCatalog.hpp"
+#include "support/TestHost.hpp"
 #include "zeltodictionary/VnZeltoDataClient.hpp"
 #include "zeltodictionary/ZeltoDataHelper.hpp"
 #include "zeltodictionary/ZeltoDictionaryMgr.hpp"
@@ -45,7 +46,7 @@ protected:
 TEST_F(ZeltoDataClientTest, ConnectionsOfADictionaryFileAndOfAModel) {
     vndiag::util::diagnostics diagnostics;
     DataModelConnectionMap fileConnections;
-    client.getConnectionsForDictionaryPath(u"plant.vndd", fileConnections, diagnostics);
+    kdtest::onCommandThread([&] { client.getConnectionsForDictionaryPath(u"plant.vndd", fileConnections, diagnostics); });
     ASSERT_EQ(fileConnections.size(), 2u);
     EXPECT_TRUE(boost::get<vndd::DDConnection>(&fileConnections.at("local")));
     EXPECT_EQ(client.getConnectionFilePath(fileConnections.at("local"), diagnostics), u"plant.vndd");
@@ -59,7 +60,7 @@ TEST_F(ZeltoDataClientTest, ConnectionsOfADictionaryFileAndOfAModel) {
     EXPECT_TRUE(diagnostics.empty());
 
     DataModelConnectionMap untouched = fileConnections;
-    client.getConnectionsForDictionaryPath(u"missing.vndd", untouched, diagnostics);
+    kdtest::onCommandThread([&] { client.getConnectionsForDictionaryPath(u"missing.vndd", untouched, diagnostics); });
     client.getConnectionsForModel(nullptr, untouched, diagnostics);
     EXPECT_EQ(untouched.size(), 2u);
     EXPECT_EQ(diagnostics.size(), 2u);
@@ -72,7 +73,10 @@ TEST_F(ZeltoDataClientTest, ListingsFollowConnectionsInKeyOrderThenDictionaryOrd
     DataModelConnectionMap connections;
     client.getConnectionsForModel(model, connections, diagnostics);
     std::vector<zeltodictionary::ZeltoDataListing> listing;
-    client.listEntries(connections, {types::StorageClassType, types::LegacyStorageClassType}, listing, diagnostics);
+    kdtest::onCommandThread([&] {
+        client.listEntries(connections, {types::StorageClassType, types::LegacyStorageClassType}, listing,
+                           diagnostics);
+    });
     std::vector<std::string> rows;
     for (const auto& row : listing)
         rows.push_back(row.connectionName + ":" + kdl::i18n::to_string(row.filePath) + ":" + row.context + ":" +
@@ -176,8 +180,8 @@ TEST_F(ZeltoDataClientTest, SetPropertyTakesTextsOfItsOwnConnectionAndUndoesThem
     const DataModelConnection local = Container(plant);
     const ZeltoDataReference exported(plant, entryNamed(*plant, "ExportedGlobal").id);
     vndiag::util::diagnostics diagnostics;
-    client.setProperty(local, exported, "Name", std::u16string(u"PlantSignals"), diagnostics);
-    client.setProperty(local, exported, "Scope", std::string("Imported"), diagnostics);
+    kdtest::onCommandThread([&] { client.setProperty(local, exported, "Name", std::u16string(u"PlantSignals"), diagnostics); });
+    kdtest::onCommandThread([&] { client.setProperty(local, exported, "Scope", std::string("Imported"), diagnostics); });
     ASSERT_TRUE(diagnostics.empty());
     EXPECT_EQ(kdtest::propertyOf(*plant, "PlantSignals", "Scope"), "Imported");
 
@@ -193,44 +197,106 @@ TEST_F(ZeltoDataClientTest, SetPropertyTakesTextsOfItsOwnConnectionAndUndoesThem
     };
     for (const auto& c : rejected) {
         vndiag::util::diagnostics failed;
-        client.setProperty(c.connection, exported, "Scope", c.value, failed);
+        kdtest::onCommandThread([&] { client.setProperty(c.connection, exported, "Scope", c.value, failed); });
         ASSERT_EQ(failed.size(), 1u);
         EXPECT_EQ(failed.at(0).identifier(), c.rejection);
     }
 
-    client.undo(local);
+    kdtest::onCommandThread([&] { client.undo(local); });
     EXPECT_EQ(kdtest::propertyOf(*plant, "PlantSignals", "Scope"), "Exported");
-    client.undo(local);
-    client.redo(local);
+    kdtest::onCommandThread([&] {
+        client.undo(local);
+        client.redo(local);
+    });
     EXPECT_EQ(entryNamed(*plant, "PlantSignals").id, exported.entryId());
-    EXPECT_THROW(client.undo(DataModelConnection()), std::runtime_error);
-    EXPECT_THROW(client.redo(DataModelConnection()), std::runtime_error);
+    EXPECT_THROW(kdtest::onCommandThread([&] { client.undo(DataModelConnection()); }), std::runtime_error);
+    EXPECT_THROW(kdtest::onCommandThread([&] { client.redo(DataModelConnection()); }), std::runtime_error);
 }
 
-TEST_F(ZeltoDataClientTest, ManagerKeepsListenersAndDropsTheEarliestOfAName) {
+// The host runs these only on its command thread: elsewhere they fail loudly and change
+// nothing. The reads that cells, package functions and event callbacks make on their own
+// thread work anywhere.
+TEST_F(ZeltoDataClientTest, WritesListingsAndFileConnectionsRunOnlyOnTheCommandThread) {
+    const DataModelConnection local = Container(plant);
+    const ZeltoDataReference exported(plant, entryNamed(*plant, "ExportedGlobal").id);
+    vndiag::util::diagnostics diagnostics;
+    DataModelConnectionMap connections;
+    std::vector<zeltodictionary::ZeltoDataListing> listing;
+    const struct {
+        const char* operation;
+        std::function<void()> call;
+    } cases[] = {
+        {"zeltodictionary::VnZeltoDataClient::setProperty",
+         [&] { client.setProperty(local, exported, "Scope", std::string("Imported"), diagnostics); }},
+        {"zeltodictionary::VnZeltoDataClient::undo", [&] { client.undo(local); }},
+        {"zeltodictionary::VnZeltoDataClient::redo", [&] { client.redo(local); }},
+        {"zeltodictionary::VnZeltoDataClient::listEntries",
+         [&] { client.listEntries({{"local", local}}, {types::StorageClassType}, listing, diagnostics); }},
+        {"zeltodictionary::VnZeltoDataClient::getConnectionsForDictionaryPath",
+         [&] { client.getConnectionsForDictionaryPath(u"plant.vndd", connections, diagnostics); }},
+    };
+    const std::size_t undoable = plant->undoDepth();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        try {
+            c.call();
+            ADD_FAILURE() << "no failure off the command thread";
+        } catch (const std::logic_error& failure) {
+            EXPECT_THAT(failure.what(), ::testing::StartsWith(std::string(c.operation) +
+                                                              " runs only on the host's command thread; it was "
+                                                              "called on thread "));
+        }
+        EXPECT_NO_THROW(kdtest::onCommandThread(c.call));
+    }
+    EXPECT_EQ(kdtest::propertyOf(*plant, "ExportedGlobal", "Scope"), "Imported");
+    EXPECT_EQ(plant->undoDepth(), undoable + 1);
+    EXPECT_EQ(connections.size(), 2u);
+    EXPECT_EQ(listing.size(), 5u);
+
+    std::vector<ZeltoDataReference> references;
+    client.getEntriesOfType(local, types::StorageClassType, references, diagnostics);
+    client.getEntriesForModelElement(local, "Inputs", references, true, diagnostics);
+    client.setConstraint(local, "Outputs", {"CalibParams"}, diagnostics);
+    client.getConnectionsForModel(model, connections, diagnostics);
+    EXPECT_EQ(client.getEntryType(exported, diagnostics), "StorageClass");
+    EXPECT_EQ(client.getPropertyAsString(exported, "Scope", diagnostics), "Imported");
+    EXPECT_EQ(client.getConnectionFilePath(local, diagnostics), u"plant.vndd");
+    EXPECT_TRUE(diagnostics.empty());
+}
+
+// Two editors of one dictionary each keep a listener under the same name: closing one must
+// leave the other's in place.
+TEST_F(ZeltoDataClientTest, ManagerRemovesTheListenerAskedForAmongThoseOfOneName) {
     auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
     struct QuietListener : zf::zero::Listener {
         void detach(const zf::zero::Model&) override {}
     };
-    auto first = std::make_shared<QuietListener>();
-    auto second = std::make_shared<QuietListener>();
-    std::weak_ptr<QuietListener> firstKept = first, secondKept = second;
+    using Handle = zeltodictionary::ZeltoDictionaryMgr::ListenerHandle;
+    const Handle firstHandle{std::make_shared<QuietListener>()};
+    const Handle secondHandle{std::make_shared<QuietListener>()};
     const vndd::DDConnection connection(plant);
-    manager.addListener(connection, std::shared_ptr<zf::zero::Listener>(first), "GUI_Listener");
-    manager.addListenerByName(u"plant.vndd", std::shared_ptr<zf::zero::Listener>(second), "GUI_Listener");
-    first.reset();
-    second.reset();
+    manager.addListener(connection, firstHandle, "GUI_Listener");
+    manager.addListenerByName(u"plant.vndd", secondHandle, "GUI_Listener");
     EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), 2u);
-    manager.removeListener(connection, "GUI_Listener");
-    EXPECT_TRUE(firstKept.expired());
-    EXPECT_FALSE(secondKept.expired());
-    manager.removeListenerByName(u"plant.vndd", "Other_Listener");
+
+    manager.removeListener(connection, secondHandle, "GUI_Listener");
+    manager.removeListenerByName(u"plant.vndd", firstHandle, "Other_Listener");
+    manager.removeListenerByName(u"common.vndd", firstHandle, "GUI_Listener");
     EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), 1u);
+    // The one left is the first editor's.
+    manager.removeListenerByName(u"plant.vndd", firstHandle, "GUI_Listener");
+    EXPECT_EQ(manager.listenerCount(u"plant.vndd", "GUI_Listener"), 0u);
 
     auto& local = zeltodictionary::VnZeltoDictionaryMgr::getInstance();
-    local.addLocalListener(model, std::make_shared<QuietListener>(), "Local_GUI_Listener", u"");
+    const Handle own{std::make_shared<QuietListener>()};
+    const Handle other{std::make_shared<QuietListener>()};
+    local.addLocalListener(model, own, "Local_GUI_Listener", u"");
+    local.addLocalListener(model, other, "Local_GUI_Listener", u"");
+    local.removeLocalListener(model, other, "Local_GUI_Listener");
     EXPECT_EQ(manager.listenerCount(u"plant_model.kmdl", "Local_GUI_Listener"), 1u);
-    local.removeLocalListener(model, "Local_GUI_Listener");
+    local.removeLocalListener(model, other, "Local_GUI_Listener");
+    EXPECT_EQ(manager.listenerCount(u"plant_model.kmdl", "Local_GUI_Listener"), 1u);
+    local.removeLocalListener(model, own, "Local_GUI_Listener");
     EXPECT_EQ(manager.listenerCount(u"plant_model.kmdl", "Local_GUI_Listener"), 0u);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controllers/ClientCommands.hpp"
+#include "cmddistributor/CmdDistributor.hpp"
 #include "support/TestHost.hpp"
 
 #include <memory>
@@ -13,6 +13,24 @@ namespace commandtest {
 inline const std::string validateInputFunction = "vantixzelto.internal.app.ZeltoDataMethods.ValidateInput";
 inline const std::string showHelpFunction = "vantixzelto.internal.app.ZeltoDataMethods.showHelp";
 
+// The host-language functions behind the commands, written out here so that a misspelt name in
+// the module fails the tests.
+namespace fn {
+inline const std::string cut = "zelto.internal.ZeltoDataStaticAPI.cut";
+inline const std::string copy = "zelto.internal.ZeltoDataStaticAPI.copy";
+inline const std::string deleteEntries = "zelto.internal.ZeltoDataStaticAPI.delete";
+inline const std::string clone = "zelto.internal.ZeltoDataStaticAPI.clone";
+inline const std::string paste = "zelto.internal.ZeltoDataStaticAPI.paste";
+inline const std::string create = "zelto.internal.ZeltoDataStaticAPI.create";
+inline const std::string loadStorageClassInPackage = "zelto.internal.ZeltoDataStaticAPI.loadStorageClassInPackage";
+inline const std::string removeLegacyPackage = "zelto.internal.ZeltoDataStaticAPI.removeLegacyPackage";
+inline const std::string getCodePreview = "zelto.internal.ZeltoDataStaticAPI.getCodePreview";
+inline const std::string createSWCTIfNotExists = "zelto.internal.ZeltoDataStaticAPI.createSWCTIfNotExists";
+inline const std::string gotoModel = "zelto.internal.ZeltoDataStaticAPI.gotoModel";
+inline const std::string getStorageClassInNonBuiltinPkg =
+    "vantixzelto.internal.app.ZeltoDataMethods.getStorageClassInNonBuiltinPkg";
+} // namespace fn
+
 // Replaces the host-language functions behind the commands by ones that change nothing, so a
 // test sees the calls alone: the code preview answers previewText, the text validation
 // validationText, every other function nothing.
@@ -20,13 +38,12 @@ class HostFunctionStubs {
 public:
     explicit HostFunctionStubs(std::u16string previewText = u"int ExportedGlobal;",
                                std::u16string validationText = u"") {
-        namespace hf = zeltoapp::hostFunctions;
         for (const std::string* name :
-             {&hf::cut, &hf::copy, &hf::deleteEntries, &hf::clone, &hf::paste, &hf::create,
-              &hf::loadStorageClassInPackage, &hf::removeLegacyPackage, &hf::createSWCTIfNotExists, &hf::gotoModel,
-              &hf::getStorageClassInNonBuiltinPkg, &showHelpFunction})
+             {&fn::cut, &fn::copy, &fn::deleteEntries, &fn::clone, &fn::paste, &fn::create,
+              &fn::loadStorageClassInPackage, &fn::removeLegacyPackage, &fn::createSWCTIfNotExists, &fn::gotoModel,
+              &fn::getStorageClassInNonBuiltinPkg, &showHelpFunction})
             answer(*name, kdvm::HostResult());
-        answer(hf::getCodePreview, kdvm::HostResult(previewText));
+        answer(fn::getCodePreview, kdvm::HostResult(previewText));
         answer(validateInputFunction, kdvm::HostResult(validationText));
     }
 

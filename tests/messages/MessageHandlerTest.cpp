@@ -43,7 +43,7 @@ const long unknownClient = 5999;
 
 const std::string storageClassHandler = "zeltodata_zelto_group_data_dictionary_table";
 const std::string exportedGlobalUUID = "11111111-1111-4111-8111-111111111111";
-const std::string codePreviewFunction = hostFunctions::getCodePreview;
+const std::string codePreviewFunction = commandtest::fn::getCodePreview;
 
 class MessageHandlerTest : public testing::Test {
 protected:
@@ -93,7 +93,7 @@ struct DispatchCase {
 };
 
 const std::vector<DispatchCase>& dispatchCases() {
-    namespace hf = hostFunctions;
+    namespace fn = commandtest::fn;
     const std::string plant = "u:plant.vndd";
     static const std::vector<DispatchCase> cases = {
         {R"({"messageID":"registerClient","clientID":5010,"appClientID":5001,"objectID":"groupTable_tableStore",)"
@@ -109,21 +109,21 @@ const std::vector<DispatchCase>& dispatchCases() {
          {R"({"clientID":5002,"data":"Name is not valid","field":"Name","messageID":"ack_validationTextbox",)"
           R"("objectID":"groupTable_tableStore","value":"1bad","widgetID":"w7"})"}},
         {R"({"messageID":"newRow","clientID":5002,"objectID":"memorySectionTable_tableStore"})",
-         {{hf::create, {plant, "s:MemorySection"}}},
+         {{fn::create, {plant, "s:MemorySection"}}},
          {}},
         {R"({"messageID":"cut","clientID":5002,"objectID":"groupTable_tableStore","data":{"storeIndex":[2,5,1],)"
          R"("storeObjectMap":{"plant.vndd":["ExportedGlobal"],"other.vndd":["Elsewhere"]}}})",
-         {{hf::cut, {"s:plant.vndd", "s:StorageClass", "l:[ExportedGlobal]"}}},
+         {{fn::cut, {"s:plant.vndd", "s:StorageClass", "l:[ExportedGlobal]"}}},
          {}},
         {R"({"messageID":"copy","clientID":5002,"objectID":"functionClassTable_tableStore",)"
          R"("data":{"storeIndex":[0],"storeObjectMap":{"plant.vndd":["Step"]}}})",
-         {{hf::copy, {"s:plant.vndd", "s:FunctionClass", "l:[Step]"}}},
+         {{fn::copy, {"s:plant.vndd", "s:FunctionClass", "l:[Step]"}}},
          {}},
-        {R"({"messageID":"paste","clientID":5002})", {{hf::paste, {"s:plant.vndd"}}}, {}},
+        {R"({"messageID":"paste","clientID":5002})", {{fn::paste, {"s:plant.vndd"}}}, {}},
         // One clone for the whole selection, however many rows are selected.
         {R"({"messageID":"cloneRow","clientID":5002,"objectID":"groupTable_tableStore","data":{"storeIndex":[1,3],)"
          R"("storeObjectMap":{"plant.vndd":["ExportedGlobal","Calibration"]}}})",
-         {{hf::clone, {"s:plant.vndd", "s:StorageClass", "l:[ExportedGlobal,Calibration]"}}},
+         {{fn::clone, {"s:plant.vndd", "s:StorageClass", "l:[ExportedGlobal,Calibration]"}}},
          {}},
         {R"({"messageID":"cloneRow","clientID":5002,"objectID":"groupTable_tableStore",)"
          R"("data":{"storeIndex":[],"storeObjectMap":{}}})",
@@ -131,9 +131,9 @@ const std::vector<DispatchCase>& dispatchCases() {
          {}},
         {R"({"messageID":"deleteRow","clientID":5004,"objectID":"groupTable_tableStore",)"
          R"("data":{"storeIndex":[0],"storeObjectMap":{"plant_model.kmdl":["ModelLocal"]}}})",
-         {{hf::deleteEntries, {"d:101", "s:StorageClass", "l:[ModelLocal]"}}},
+         {{fn::deleteEntries, {"d:101", "s:StorageClass", "l:[ModelLocal]"}}},
          {}},
-        {R"({"messageID":"gotoModel","clientID":5004})", {{hf::gotoModel, {"d:101"}}}, {}},
+        {R"({"messageID":"gotoModel","clientID":5004})", {{fn::gotoModel, {"d:101"}}}, {}},
         {R"({"messageID":"gotoModel","clientID":5002})", {}, {}},
         {R"({"messageID":"showHelp","clientID":5002,"data":{"inputArgs":["zelto_storage_classes"]}})",
          {{commandtest::showHelpFunction, {"s:zelto_storage_classes"}}},
@@ -143,19 +143,19 @@ const std::vector<DispatchCase>& dispatchCases() {
         {R"({"messageID":"undo","clientID":5002})", {}, {}},
         {R"({"messageID":"redo","clientID":5002})", {}, {}},
         {R"({"messageID":"requestStorageClassInPackage","clientID":5002,"refreshPkg":true})",
-         {{hf::getStorageClassInNonBuiltinPkg, {plant, "i:5002", "s:/zelto/zeltoApp", "b:true"}}},
+         {{fn::getStorageClassInNonBuiltinPkg, {plant, "i:5002", "s:/zelto/zeltoApp", "b:true"}}},
          {}},
         {R"({"messageID":"requestStorageClassInPackage","clientID":"5004","refreshPkg":"1"})",
-         {{hf::getStorageClassInNonBuiltinPkg, {"d:101", "i:5004", "s:/zelto/zeltoApp", "b:true"}}},
+         {{fn::getStorageClassInNonBuiltinPkg, {"d:101", "i:5004", "s:/zelto/zeltoApp", "b:true"}}},
          {}},
         {R"({"messageID":"requestStorageClassInPackage","clientID":5002})",
-         {{hf::getStorageClassInNonBuiltinPkg, {plant, "i:5002", "s:/zelto/zeltoApp", "b:false"}}},
+         {{fn::getStorageClassInNonBuiltinPkg, {plant, "i:5002", "s:/zelto/zeltoApp", "b:false"}}},
          {}},
         {R"({"messageID":"unloadStorageClass","clientID":5002,"data":{"pkgs":["pkgA","pkgB"]}})",
-         {{hf::removeLegacyPackage, {plant, "s:pkgA"}}, {hf::removeLegacyPackage, {plant, "s:pkgB"}}},
+         {{fn::removeLegacyPackage, {plant, "s:pkgA"}}, {fn::removeLegacyPackage, {plant, "s:pkgB"}}},
          {}},
         {R"({"messageID":"loadStorageClass","clientID":5004,"data":{"pkgs":["pkgA"]}})",
-         {{hf::loadStorageClassInPackage, {"d:101", "s:pkgA"}}},
+         {{fn::loadStorageClassInPackage, {"d:101", "s:pkgA"}}},
          {}},
         {R"({"messageID":"requestModelElements","clientID":5002})",
          {},
@@ -171,7 +171,7 @@ const std::vector<DispatchCase>& dispatchCases() {
         {R"({"messageID":"requestCodePreview","clientID":5002,"data":{"storeHandler":)"
          R"("zeltodata_zelto_group_data_dictionary_table","name":"ExportedGlobal",)"
          R"("uuid":"11111111-1111-4111-8111-111111111111","storeObjectMap":{"plant.vndd":["ExportedGlobal"]}}})",
-         {{hf::getCodePreview, {plant, "s:", "s:ExportedGlobal", "s:11111111-1111-4111-8111-111111111111"}}},
+         {{fn::getCodePreview, {plant, "s:", "s:ExportedGlobal", "s:11111111-1111-4111-8111-111111111111"}}},
          {R"({"clientID":5002,"data":"int ExportedGlobal;","errorMsg":"","messageID":"responseCodePreviewRequest"})"}},
         {R"({"messageID":"requestRowInfo","clientID":5002,"data":{"storeHandler":)"
          R"("zeltodata_zelto_group_data_dictionary_table","name":"ExportedGlobal","uuid":"u","storeObjectMap":{}}})",
@@ -195,9 +195,9 @@ const std::vector<DispatchCase>& dispatchCases() {
         // Numbers may arrive as strings holding them.
         {R"({"messageID":"cut","clientID":"5002","objectID":"groupTable_tableStore",)"
          R"("data":{"storeIndex":["2"," 1 "],"storeObjectMap":{"plant.vndd":["Calibration"]}}})",
-         {{hf::cut, {"s:plant.vndd", "s:StorageClass", "l:[Calibration]"}}},
+         {{fn::cut, {"s:plant.vndd", "s:StorageClass", "l:[Calibration]"}}},
          {}},
-        {R"({"messageID":"gotoModel","clientID":" 5004 "})", {{hf::gotoModel, {"d:101"}}}, {}},
+        {R"({"messageID":"gotoModel","clientID":" 5004 "})", {{fn::gotoModel, {"d:101"}}}, {}},
         // Unknown identifiers, compared exactly, and messages without one do nothing.
         {R"({"messageID":"NewRow","clientID":5002})", {}, {}},
         {R"({"messageID":"newRow ","clientID":5002})", {}, {}},
@@ -274,7 +274,7 @@ TEST_F(MessageHandlerTest, AnOpenEditorIsNeverRecordedAsAView) {
     // The editor's commands still act on its own dictionary.
     send(R"({"messageID":"newRow","clientID":5001,"objectID":"groupTable_tableStore"})");
     EXPECT_THAT(commandtest::recordedCalls(calls),
-                ElementsAre(ExpectedCall{hostFunctions::create, {"u:plant.vndd", "s:StorageClass"}}));
+                ElementsAre(ExpectedCall{commandtest::fn::create, {"u:plant.vndd", "s:StorageClass"}}));
 }
 
 TEST_F(MessageHandlerTest, AnEditorsPageRegisteredUnderItsOwnIdentifierIsKept) {
@@ -354,7 +354,7 @@ TEST_F(MessageHandlerTest, AMissingOrMalformedFieldLeavesAsAnExceptionWithTheLoc
 
 TEST_F(MessageHandlerTest, TheLockIsReleasedWhenTheCommandOrItsReplyFails) {
     {
-        kdtest::ScopedHostFunction failing(hostFunctions::create,
+        kdtest::ScopedHostFunction failing(commandtest::fn::create,
                                            [](const std::vector<kdvm::HostArg>&) -> kdvm::HostResult {
                                                throw std::runtime_error("host out of order");
                                            });
@@ -368,7 +368,7 @@ TEST_F(MessageHandlerTest, TheLockIsReleasedWhenTheCommandOrItsReplyFails) {
     EXPECT_TRUE(lockIsFree(view));
 
     send(R"({"messageID":"newRow","clientID":5002})");
-    EXPECT_EQ(calls.callsOf(hostFunctions::create).size(), 2u);
+    EXPECT_EQ(calls.callsOf(commandtest::fn::create).size(), 2u);
 }
 
 // Whether some thread other than the caller's holds the client's lock.
@@ -612,7 +612,7 @@ TEST_F(MessageHandlerTest, ConstraintsCreateTheComponentTemplateFirstAndSkipEmpt
     send(R"({"messageID":"setConstraints","clientID":5002,"data":{"constraintsMap":)"
          R"({"Outputs":["ImportedGlobal","Calibration"],"Inputs":[],"Parameters":"Calibration"}}})");
     EXPECT_THAT(commandtest::recordedCalls(calls),
-                ElementsAre(ExpectedCall{hostFunctions::createSWCTIfNotExists, {"u:plant.vndd"}}));
+                ElementsAre(ExpectedCall{commandtest::fn::createSWCTIfNotExists, {"u:plant.vndd"}}));
     const auto constraints = kdstore::Repository::instance().find(u"plant.vndd")->constraints();
     EXPECT_THAT(constraints.at("Outputs"), ElementsAre("ImportedGlobal", "Calibration"));
     EXPECT_THAT(constraints.at("Inputs"), ElementsAre("Calibration", "ExportedGlobal"));
@@ -691,10 +691,72 @@ TEST_F(MessageHandlerTest, RowInfoOfAClientClosedMeanwhileHasNoPendingValues) {
     EXPECT_EQ(published.texts().back(), R"({"clientID":5002,"data":[],"messageID":"responseRowInfo"})");
 }
 
+class GivenMainController : public MainControllerInterface {
+public:
+    MOCK_METHOD(void, setClientAssociation, (const long&, const long&), (override));
+    MOCK_METHOD(void, removeClientAssociation, (const long&), (override));
+    MOCK_METHOD(void, openModelClient, (const long&, double), (override));
+    MOCK_METHOD(std::shared_ptr<ClientController>, getClientController, (const long&), (override));
+    MOCK_METHOD(void, undo, (const long&), (override));
+    MOCK_METHOD(void, redo, (const long&), (override));
+    MOCK_METHOD(void, setPropertiesForEntry,
+                (const long&, const std::string&, int, const std::string&, const std::string&,
+                 const PropertyUpdateList&, vndiag::util::diagnostics&),
+                (override));
+    MOCK_METHOD(std::u16string, validateInput,
+                (const long&, const std::string&, const std::string&, const std::string&), (override));
+};
+
+// The identifier 5020 is no view of the process's main controller, so only the given one can
+// lead its messages to an editor.
+TEST_F(MessageHandlerTest, TheGivenMainControllerAnswersWhatTheHandlerAsksOfIt) {
+    testing::StrictMock<GivenMainController> given;
+    MessageHandler ownHandler(&given);
+    const auto modelController = main.getClientController(modelEditor);
+    {
+        testing::InSequence order;
+        EXPECT_CALL(given, setClientAssociation(5020, 5003));
+        EXPECT_CALL(given, validateInput(5020, "zeltodata_memory_section_table", "Name", "1x"))
+            .WillOnce(testing::Return(u"bad name"));
+        EXPECT_CALL(given, setPropertiesForEntry(5020, "zeltodata_memory_section_table", 4, "M", "u-9",
+                                                 testing::SizeIs(1), testing::_));
+        EXPECT_CALL(given, getClientController(5020)).WillOnce(testing::Return(nullptr));
+        EXPECT_CALL(given, getClientController(5020)).WillOnce(testing::Return(modelController));
+        EXPECT_CALL(given, getClientController(5020)).WillOnce(testing::Return(modelController));
+        EXPECT_CALL(given, removeClientAssociation(5020));
+    }
+    for (const std::string message : {
+             R"({"messageID":"registerClient","clientID":5020,"appClientID":5003})",
+             R"({"messageID":"validationTextboxOnChange","clientID":5020,"data":{"storeHandler":)"
+             R"("zeltodata_memory_section_table","field":"Name","value":"1x","widgetID":"w"}})",
+             R"({"messageID":"updateRow","clientID":5020,"data":{"storeHandler":"zeltodata_memory_section_table",)"
+             R"("name":"M","uuid":"u-9","storeIndex":4,"properties":[{"property":"Name","value":"N"}]}})",
+             R"({"messageID":"gotoModel","clientID":5020})",
+             R"({"messageID":"updatePropertyFromPI","clientID":5020,"data":{"storeHandler":)"
+             R"("zeltodata_zelto_group_data_dictionary_table","uuid":"u-9","property":"Name","value":"N",)"
+             R"("storeObjectMap":{}}})",
+             R"({"messageID":"unregisterClient","clientID":5020})"})
+        ownHandler.handleMessage(utf8ToUtf16(message));
+
+    EXPECT_EQ(main.resolveClientID(5020), 5020);
+    EXPECT_THAT(commandtest::recordedCalls(calls),
+                ElementsAre(ExpectedCall{"zelto.internal.ZeltoDataStaticAPI.gotoModel", {"d:101"}}));
+    EXPECT_THAT(published.texts(),
+                ElementsAre(R"({"clientID":5020,"messageID":"ack"})",
+                            R"({"clientID":5020,"data":"bad name","field":"Name","messageID":"ack_validationTextbox",)"
+                            R"("value":"1x","widgetID":"w"})",
+                            R"({"clientID":5020,"messageID":"setPropertySuccess","property":"Name",)"
+                            R"("storeHandler":"zeltodata_zelto_group_data_dictionary_table","uuid":"u-9",)"
+                            R"("value":"N"})",
+                            R"({"info":{"operation":"appendOnLoad"},"messageID":"dataFromServer",)"
+                            R"("objectID":"groupTable_tableStore","resetSelection":false})",
+                            R"({"clientID":5020,"messageID":"resetSortHeaders","objectID":"groupTable_tableStore"})"));
+}
+
 TEST_F(MessageHandlerTest, TheFactoryMakesAHandlerOfTheProcesssMainController) {
     std::unique_ptr<ovi::MessageHandler> made(zelto_app_message_handler());
     made->handleMessage(u"{\"messageID\":\"paste\",\"clientID\":5002}");
-    EXPECT_THAT(commandtest::recordedCalls(calls), ElementsAre(ExpectedCall{hostFunctions::paste, {"s:plant.vndd"}}));
+    EXPECT_THAT(commandtest::recordedCalls(calls), ElementsAre(ExpectedCall{commandtest::fn::paste, {"s:plant.vndd"}}));
 }
 
 } // namespace

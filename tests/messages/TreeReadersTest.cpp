@@ -1,5 +1,6 @@
 #include "module/TextConversion.hpp"
 #include "messages/TreeReaders.hpp"
+#include "ovi/Ovi.hpp"
 
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/json_parser/error.hpp>
@@ -92,6 +93,28 @@ TEST(TreeReadersTest, TextsOfObjectsAreEmptyAndRequiredTextsMustExist) {
 TEST(TreeReadersTest, ParsingRejectsTextThatIsNotJson) {
     for (const std::string text : {"hello", "", "{\"a\":1} trailing", "{\"a\":", "{'a':1}"})
         EXPECT_THROW(parseMessageTree(text), boost::property_tree::json_parser::json_parser_error) << text;
+}
+
+// The module's reader and the table framework's parser, to which some messages are passed on,
+// take the same messages: nesting up to 256 levels, and not one more.
+TEST(TreeReadersTest, ReaderAndTableFrameworkTakeTheSameNesting) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int level = 1; level < depth; ++level) text += "{\"a\":";
+        text += "{\"messageID\":\"x\"}";
+        return text + std::string(depth - 1, '}');
+    };
+    for (const int depth : {1, 255, 256}) {
+        EXPECT_NO_THROW(parseMessageTree(nested(depth))) << depth;
+        EXPECT_TRUE(ovi::JSONAdapter::parseJSONObject(nested(depth))) << depth;
+    }
+    for (const int depth : {257, 258}) {
+        EXPECT_THROW(parseMessageTree(nested(depth)), boost::property_tree::json_parser::json_parser_error) << depth;
+        EXPECT_FALSE(ovi::JSONAdapter::parseJSONObject(nested(depth))) << depth;
+    }
+    EXPECT_NO_THROW(parseMessageTree(std::string(256, '[') + std::string(256, ']')));
+    EXPECT_THROW(parseMessageTree(std::string(257, '[') + std::string(257, ']')),
+                 boost::property_tree::json_parser::json_parser_error);
 }
 
 TEST(TreeReadersTest, NestingFarDeeperThanAnyMessageIsRejectedBeforeReading) {

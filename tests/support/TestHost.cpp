@@ -128,14 +128,6 @@ void ensureCommandDistributor() {
     }
 }
 
-void onCommandThread(const std::function<void()>& work) {
-    auto sinks = kdvm::detail::getCmdDistributorAndSinks();
-    auto request = std::make_shared<cmddistributor::FcnCmdRequest<void>>(
-        sinks, kdvm::Factory::getCurrentLocalKDVM(), cmddistributor::RunOptions(), kdvm::detail::createID(),
-        "tests", work);
-    sinks.distributor->enqueueWithFuture(request).get();
-}
-
 namespace {
 class HostEnvironment : public ::testing::Environment {
 public:

@@ -4,6 +4,7 @@
 #include "datadictionary/DictionaryStore.hpp"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -82,7 +83,16 @@ std::vector<std::string> describe(const std::vector<kdvm::HostArg>& args);
 // Restarts the command distributor when a test stopped it.
 void ensureCommandDistributor();
 
-// Runs the work on the host's command thread and waits for it, as host code would.
-void onCommandThread(const std::function<void()>& work);
+// Runs work on the host's command thread, as the host runs dictionary work, and waits for it:
+// its result, or its exception, comes back here.
+template <class Work>
+auto onCommandThread(Work work) -> decltype(work()) {
+    using Result = decltype(work());
+    auto request = std::make_shared<cmddistributor::FcnCmdRequest<Result>>(
+        kdvm::detail::getCmdDistributorAndSinks(), kdvm::Factory::getCurrentLocalKDVM(), cmddistributor::RunOptions(),
+        kdvm::detail::createID(), "tests", std::function<Result()>(std::move(work)));
+    auto future = kdvm::detail::getCmdDistributorAndSinks().distributor->enqueueWithFuture(request);
+    return future.get();
+}
 
 } // namespace kdtest

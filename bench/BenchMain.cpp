@@ -1,0 +1,129 @@
+// Runs every benchmark once in one process and prints the ratios of their times, so that each
+// figure compares measurements taken side by side on the same machine state.
+#include "BenchRatios.hpp"
+
+#include "cmddistributor/CmdDistributor.hpp"
+#include "hostlanguage/DefaultFunctions.hpp"
+#include "ovi/Ovi.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace kdbench {
+
+namespace {
+bool tiny = false;
+
+std::vector<Figure>& figureList() {
+    static std::vector<Figure> list;
+    return list;
+}
+
+struct Measured {
+    double seconds = 0; // real time per iteration
+    std::map<std::string, double> counters;
+};
+
+// Keeps every run's time per iteration while the console reporter prints as usual.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.iterations == 0) continue;
+            Measured& measured = results[run.run_name.function_name];
+            measured.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& counter : run.counters) measured.counters[counter.first] = counter.second.value;
+        }
+    }
+    std::map<std::string, Measured> results;
+};
+
+// The quantity, or a negative value when its benchmark did not run.
+double quantity(const std::map<std::string, Measured>& results, const Quantity& wanted) {
+    const auto measured = results.find(wanted.benchmark);
+    if (measured == results.end()) return -1;
+    if (wanted.counter.empty()) return measured->second.seconds;
+    const auto counter = measured->second.counters.find(wanted.counter);
+    return counter == measured->second.counters.end() ? -1 : counter->second;
+}
+
+int printFigures(const std::map<std::string, Measured>& results) {
+    int outOfBound = 0;
+    std::printf("\n%-62s %12s %10s\n", "figure", "value", "bound");
+    for (const auto& figure : figureList()) {
+        double value = quantity(results, figure.value);
+        if (!figure.denominators.empty() && value >= 0) {
+            double floor = 0;
+            for (const auto& denominator : figure.denominators) {
+                const double part = quantity(results, denominator);
+                if (part < 0) floor = -1;
+                if (floor >= 0) floor += part;
+            }
+            value = floor > 0 ? value / floor : -1;
+        }
+        if (value < 0) {
+            std::printf("%-62s %12s %10.2f  missing\n", figure.label.c_str(), "-", figure.bound);
+            ++outOfBound;
+            continue;
+        }
+        const bool within = value <= figure.bound;
+        if (!within) ++outOfBound;
+        std::printf("%-62s %12.2f %10.2f  %s\n", figure.label.c_str(), value, figure.bound,
+                    within ? "ok" : "OUT OF BOUND");
+    }
+    return outOfBound;
+}
+
+} // namespace
+
+void addFigure(Figure figure) { figureList().push_back(std::move(figure)); }
+const std::vector<Figure>& figures() { return figureList(); }
+bool tinyRun() { return tiny; }
+void setTinyRun(bool value) { tiny = value; }
+
+std::vector<int> sectionSizes() {
+    if (tiny) return {200};
+    return {1000, 10000, 100000};
+}
+
+void registerHandOffBenchmarks();
+void registerMessageBenchmarks();
+
+} // namespace kdbench
+
+int main(int argc, char** argv) {
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tiny") == 0)
+            kdbench::setTinyRun(true);
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+
+    cmddistributor::CmdDistributor::start();
+    kdhost::installDefaultHostFunctions();
+    ovi::OVIInstance::getInstance();
+
+    kdbench::registerHandOffBenchmarks();
+    kdbench::registerMessageBenchmarks();
+
+    // The details go to standard error; standard output keeps the one table of figures.
+    kdbench::RecordingReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    int outOfBound = 0;
+    if (!kdbench::tinyRun()) outOfBound = kdbench::printFigures(reporter.results);
+    cmddistributor::CmdDistributor::stopCurrent();
+    if (outOfBound) std::printf("%d figures out of bound\n", outOfBound);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kdbench {
+
+// A benchmark's real time per iteration in seconds, or one of its counters.
+struct Quantity {
+    std::string benchmark;
+    std::string counter; // empty: the time
+};
+
+// A figure of the table: a quantity, or a quantity over the sum of others, against its bound.
+struct Figure {
+    std::string label;
+    Quantity value;
+    std::vector<Quantity> denominators;
+    double bound;
+};
+
+// The median round trip to the command thread, measured beside its floor.
+extern const Quantity commandThreadRoundTrip;
+
+void addFigure(Figure figure);
+const std::vector<Figure>& figures();
+
+// A run that only proves the benchmarks still work: one iteration each, small sizes.
+bool tinyRun();
+void setTinyRun(bool tiny);
+
+// The section sizes measured: 1k, 10k and 100k entries, or one small size for a tiny run.
+std::vector<int> sectionSizes();
+
+} // namespace kdbench
