@@ -11,6 +11,8 @@
 #include "workers/AsyncDeviceManager.hpp"
 
 #include <gmock/gmock.h>
+
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -95,8 +97,13 @@ TEST_F(ZeltoAppPackageTest, RegistersThePackageOnceWithItsMembersInOrder) {
 
 TEST_F(ZeltoAppPackageTest, InitializeSetsTheTableFrameworkUpOnce) {
     const int before = ovi::TableInitializer::initializationCount();
-    call("initialize", {});
-    call("initialize", {});
+    // The host runs host-language code on its command thread only.
+    EXPECT_THROW(call("initialize", {}), std::logic_error);
+    EXPECT_EQ(ovi::TableInitializer::initializationCount(), before);
+    kdtest::onCommandThread([&] {
+        call("initialize", {});
+        call("initialize", {});
+    });
     EXPECT_LE(ovi::TableInitializer::initializationCount(), before + 1);
     EXPECT_GE(ovi::TableInitializer::initializationCount(), 1);
 }
