@@ -11,11 +11,10 @@
 #include "workers/AsyncDeviceManager.hpp"
 
 #include <gmock/gmock.h>
-
-#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 
 extern "C" void KDInitialize_zelto_app_handlers();
 
