@@ -63,9 +63,14 @@ private:
     void setProperty(const Poco::JSON::Object& action);
     void undo(const Poco::JSON::Object& action);
     void redo(const Poco::JSON::Object& action);
+    void refuseWrite(const Poco::JSON::Object& action);
+    void writeLog(const Poco::JSON::Object& action);
+    void viewRows(const Poco::JSON::Object& action);
     void tableColumns(const Poco::JSON::Object& action);
     void tableRows(const Poco::JSON::Object& action);
     void tableCells(const Poco::JSON::Object& action);
+    void closeContainer(const Poco::JSON::Object& action);
+    void changeDictionaryParameter(const Poco::JSON::Object& action);
 
     void recordModelsOf(const std::filesystem::path& file);
     // Runs work on the command thread and waits for it; its exception leaves here.

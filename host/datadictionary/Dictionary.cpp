@@ -165,6 +165,7 @@ struct Dictionary::Impl {
     int status = 0;
     int nextToken = 1;
     CallbackSet<int, ChangeListener> listeners;
+    WriteRecorder writes;
 
     // The callers of what follows hold the mutex.
     const Entry* find(int id) const {
@@ -280,11 +281,20 @@ boost::optional<Entry> Dictionary::findByName(const std::string& section, const 
 
 void Dictionary::setProperty(int entryId, const std::string& property, const std::string& value,
                              vndiag::util::diagnostics& diagnostics) {
+    impl_->writes.record(entryId, property, value);
     const auto current = entry(entryId);
     if (!current) {
         diagnostics.add(
             diagnostic("KALDRA:dictionary:UnknownEntry", "The dictionary " + kdl::i18n::to_string(fileName()) +
                                                              " holds no entry " + std::to_string(entryId) + "."));
+        return;
+    }
+    const auto* entrySchema = PropertySchema::forClass(current->entryClass);
+    const auto refusal = impl_->writes.refusalOf(property, value, [entrySchema](const std::string& name) {
+        return entrySchema ? entrySchema->canonicalName(name) : name;
+    });
+    if (refusal) {
+        diagnostics.add(diagnostic("KALDRA:dictionary:WriteRefused", *refusal));
         return;
     }
     if (current->builtin || current->isLegacy()) {
@@ -363,9 +373,22 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
         if (step.constraintsAfter) impl_->constraints = *step.constraintsAfter;
         change = reportOf(step, true);
         impl_->record(std::move(step));
+        // Only the written entry changed directly; any other one followed its rename.
+        auto followers = std::stable_partition(change.modified.begin(), change.modified.end(),
+                                               [entryId](int id) { return id == entryId; });
+        change.followed.assign(followers, change.modified.end());
+        change.modified.erase(followers, change.modified.end());
     }
     notifyListeners(change);
 }
+
+std::vector<PropertyWrite> Dictionary::writeLog() const { return impl_->writes.writes(); }
+
+void Dictionary::clearWriteLog() { impl_->writes.clearWrites(); }
+
+void Dictionary::refuseWrites(WriteRefusal refusal) { impl_->writes.refuse(std::move(refusal)); }
+
+void Dictionary::clearRefusals() { impl_->writes.clearRefusals(); }
 
 int Dictionary::addEntry(Entry entry, vndiag::util::diagnostics& diagnostics) {
     const auto ids = addEntries({std::move(entry)}, diagnostics);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datadictionary/WriteRecorder.hpp"
 #include "diagnostics/Diagnostics.hpp"
 #include "kdhost/Export.hpp"
 
@@ -44,11 +45,15 @@ struct KDHOST_API Change {
     std::vector<int> added;
     std::vector<int> modified;
     std::vector<int> removed;
+    // Entries changed only because their references by name followed another entry's rename.
+    std::vector<int> followed;
     std::vector<std::string> sections; // sections touched, including "Zelto_Data" for a whole-data change
     // The section and the class of every entry named above.
     std::map<int, std::string> entrySections;
     std::map<int, std::string> entryClasses;
-    bool empty() const { return added.empty() && modified.empty() && removed.empty() && sections.empty(); }
+    bool empty() const {
+        return added.empty() && modified.empty() && removed.empty() && followed.empty() && sections.empty();
+    }
 };
 
 // One dictionary: a data-dictionary file, or the dictionary that a model holds for itself.
@@ -74,6 +79,14 @@ public:
     // "Name" is the same property as "DisplayName". Each accepted change records one undo step.
     void setProperty(int entryId, const std::string& property, const std::string& value,
                      vndiag::util::diagnostics& diagnostics);
+    // The property writes asked of setProperty, oldest first, names as asked (the latest
+    // WriteRecorder::Limit are kept), refused and rejected ones included.
+    std::vector<PropertyWrite> writeLog() const;
+    void clearWriteLog();
+    // Makes setProperty refuse matching writes with the diagnostic "KALDRA:dictionary:WriteRefused"
+    // before any other check.
+    void refuseWrites(WriteRefusal refusal);
+    void clearRefusals();
     // Adds an entry (a fresh id and, when it has none, a fresh UUID); returns its id.
     int addEntry(Entry entry, vndiag::util::diagnostics& diagnostics);
     void removeEntry(int entryId, vndiag::util::diagnostics& diagnostics);

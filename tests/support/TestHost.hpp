@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cmddistributor/CmdDistributor.hpp"
+#include "datadictionary/DictionaryStore.hpp"
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,11 @@ struct Published {
     std::string channel;
     std::string text; // UTF-8
 };
+
+// How a failed expectation shows a published message.
+inline void PrintTo(const Published& published, std::ostream* out) {
+    *out << published.channel << " " << published.text;
+}
 
 // Records what is published while it exists (it installs itself as the publisher's sink).
 class PublishRecorder {
@@ -58,6 +65,17 @@ public:
 private:
     std::string name_;
     kdvm::HostFunction previous_;
+};
+
+// Makes the open dictionary of that path refuse the chosen writes (kdstore::WriteRefusal) for
+// the life of the object; then every refusal of that dictionary is lifted.
+class ScopedWriteRefusal {
+public:
+    ScopedWriteRefusal(const std::u16string& path, kdstore::WriteRefusal refusal);
+    ~ScopedWriteRefusal();
+
+private:
+    std::shared_ptr<kdstore::Dictionary> dictionary_;
 };
 
 // A host-language function that fails as the host reports failures.
