@@ -86,7 +86,6 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"redo", {&SessionPlayer::redo, Thread::Command}},
         {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
         {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
-        {"viewRows", {&SessionPlayer::viewRows, Thread::Session}},
         // The table framework asks from its own thread, not the command thread.
         {"tableColumns", {&SessionPlayer::tableColumns, Thread::Session}},
         {"tableRows", {&SessionPlayer::tableRows, Thread::Session}},
@@ -332,13 +331,6 @@ void SessionPlayer::writeLog(const Poco::JSON::Object& action) {
     }
     dictionary->clearWriteLog();
     printer_.writes(path, writes);
-}
-
-void SessionPlayer::viewRows(const Poco::JSON::Object& action) {
-    const int view = requiredInteger(action, "view");
-    const int count = requiredInteger(action, "count");
-    if (count < 0 || count > 1000) throw SessionLineError("field \"count\" must be from 0 to 1000");
-    ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(view, std::vector<ovi::ObjectRef>(count));
 }
 
 kdcos::COSPackage& SessionPlayer::package() const {
