@@ -86,6 +86,7 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"redo", {&SessionPlayer::redo, Thread::Command}},
         {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
         {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
+        {"failRequests", {&SessionPlayer::failRequests, Thread::Session}},
         // The table framework asks from its own thread, not the command thread.
         {"tableColumns", {&SessionPlayer::tableColumns, Thread::Session}},
         {"tableRows", {&SessionPlayer::tableRows, Thread::Session}},
@@ -331,6 +332,18 @@ void SessionPlayer::writeLog(const Poco::JSON::Object& action) {
     }
     dictionary->clearWriteLog();
     printer_.writes(path, writes);
+}
+
+void SessionPlayer::failRequests(const Poco::JSON::Object& action) {
+    const std::string requester = requiredString(action, "requester");
+    const std::string id = requiredString(action, "id");
+    const std::u16string message = kdl::i18n::to_ustring(requiredString(action, "message"));
+    const int after = optionalInteger(action, "after", 0);
+    const int times = optionalInteger(action, "times", 1);
+    if (after < 0) throw SessionLineError("field \"after\" must not be negative");
+    if (times < 1) throw SessionLineError("field \"times\" must be at least 1");
+    cmddistributor::CmdDistributor::failRequests(requester, static_cast<std::size_t>(after),
+                                                 static_cast<std::size_t>(times), id, message);
 }
 
 kdcos::COSPackage& SessionPlayer::package() const {
