@@ -37,6 +37,7 @@ Poco::JSON::Object listAnswer(const std::string& name, const Poco::JSON::Array::
 
 Poco::JSON::Object TableRequests::columns(long clientID) {
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
+    std::lock_guard<std::mutex> lock(columnsMutex_);
     if (const auto table = views_.tableOf(clientID))
         for (const auto& column : table->getColumns(clientID))
             if (column) list->add(columnJSON(*column));

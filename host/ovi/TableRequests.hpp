@@ -5,6 +5,7 @@
 
 #include <Poco/JSON/Object.h>
 
+#include <mutex>
 #include <vector>
 
 namespace ovi {
@@ -28,6 +29,9 @@ public:
 
 private:
     ViewObjectManager& views_;
+    // A table writes a client's options into the column objects that every view shares; the
+    // framework reads them one request at a time.
+    std::mutex columnsMutex_;
 };
 
 } // namespace ovi

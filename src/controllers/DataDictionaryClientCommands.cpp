@@ -1,6 +1,7 @@
 #include "controllers/ClientCommands.hpp"
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/MainController.hpp"
+#include "controllers/RowInformation.hpp"
 #include "module/MessageKeys.hpp"
 #include "module/CommandRequests.hpp"
 
@@ -79,6 +80,13 @@ void DataDictionaryClientController::getStorageClassesForModelElement(
 
 void DataDictionaryClientController::setConstraints(const StoreObjectMap& constraints) {
     setConstraintsInDD(localConnection(getDataModelConnections()), constraints);
+}
+
+std::vector<boost::shared_ptr<PropertyObject>> DataDictionaryClientController::getRowInfo(
+    const long& clientID, const std::string& tableName, const std::string& entryName, const std::string& entryUUID,
+    const StoreObjectMap&) {
+    if (!MainController::getInstance().getClientController(clientID)) return {};
+    return getRowInfoInDD(clientID, tableName, entryName, entryUUID, localConnection(getDataModelConnections()));
 }
 
 std::string DataDictionaryClientController::getCodePreview(const long& clientID, const std::string& tableName,

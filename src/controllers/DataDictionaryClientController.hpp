@@ -34,6 +34,10 @@ public:
                                      const std::string& entryUUID, const StoreObjectMap& selection,
                                      const PropertyUpdateList& updates,
                                      vndiag::util::diagnostics& diagnostics) override;
+    std::vector<boost::shared_ptr<PropertyObject>> getRowInfo(const long& clientID, const std::string& tableName,
+                                                              const std::string& entryName,
+                                                              const std::string& entryUUID,
+                                                              const StoreObjectMap& selection) override;
     std::string getCodePreview(const long& clientID, const std::string& tableName, const std::string& entryName,
                                const std::string& entryUUID, const StoreObjectMap& selection) override;
     void create(const std::string& tableStore) override;

@@ -1,6 +1,7 @@
 #include "controllers/ClientCommands.hpp"
 #include "controllers/MainController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
+#include "controllers/RowInformation.hpp"
 #include "module/MessageKeys.hpp"
 #include "module/CommandRequests.hpp"
 #include "zeltodictionary/VnZeltoDataClient.hpp"
@@ -83,6 +84,14 @@ void ModelDictionaryClientController::getStorageClassesForModelElement(
 
 void ModelDictionaryClientController::setConstraints(const StoreObjectMap& constraints) {
     setConstraintsInDD(localConnection(getDataModelConnections()), constraints);
+}
+
+std::vector<boost::shared_ptr<PropertyObject>> ModelDictionaryClientController::getRowInfo(
+    const long& clientID, const std::string& tableName, const std::string& entryName, const std::string& entryUUID,
+    const StoreObjectMap& selection) {
+    if (!MainController::getInstance().getClientController(clientID)) return {};
+    DataModelConnectionMap connections = getDataModelConnections();
+    return getRowInfoInDD(clientID, tableName, entryName, entryUUID, findConnectionForRow(connections, selection).second);
 }
 
 std::string ModelDictionaryClientController::getCodePreview(const long& clientID, const std::string& tableName,

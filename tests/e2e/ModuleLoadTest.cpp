@@ -48,13 +48,9 @@ std::set<std::string> definedDynamicSymbols(const std::string& library) {
 }
 
 TEST(ExportedSymbolsTest, ModuleExportsItsEntryPointsSwitchesAndFactoriesOnly) {
-    const auto defined = definedDynamicSymbols(KD_MODULE_PATH);
-    std::set<std::string> withoutFactories;
-    for (const auto& symbol : defined) {
-        EXPECT_TRUE(BaseSymbols.count(symbol) || FactorySymbols.count(symbol)) << "unexpected export " << symbol;
-        if (!FactorySymbols.count(symbol)) withoutFactories.insert(symbol);
-    }
-    EXPECT_EQ(withoutFactories, BaseSymbols);
+    std::set<std::string> expected = BaseSymbols;
+    expected.insert(FactorySymbols.begin(), FactorySymbols.end());
+    EXPECT_EQ(definedDynamicSymbols(KD_MODULE_PATH), expected);
 }
 
 TEST(ModuleLoadTest, InitialisationRegistersThePackageOnce) {

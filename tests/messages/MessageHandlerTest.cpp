@@ -174,9 +174,29 @@ const std::vector<DispatchCase>& dispatchCases() {
          {{fn::getCodePreview, {plant, "s:", "s:ExportedGlobal", "s:11111111-1111-4111-8111-111111111111"}}},
          {R"({"clientID":5002,"data":"int ExportedGlobal;","errorMsg":"","messageID":"responseCodePreviewRequest"})"}},
         {R"({"messageID":"requestRowInfo","clientID":5002,"data":{"storeHandler":)"
-         R"("zeltodata_zelto_group_data_dictionary_table","name":"ExportedGlobal","uuid":"u","storeObjectMap":{}}})",
+         R"("zeltodata_memory_section_table","name":"FastRam","uuid":"22222222-2222-4222-8222-222222222221",)"
+         R"("storeObjectMap":{}}})",
          {},
-         {R"({"clientID":5002,"data":[],"messageID":"responseRowInfo"})"}},
+         {R"({"clientID":5002,"data":[)"
+          R"({"additionalInfo":"{}","currentValue":"","field":"Name","invalidMessage":"","parentID":"","prompt":"Name",)"
+          R"("renderType":"textbox","singleline":true,"tooltipID":"MemorySectionNameToolTip","trimOnUpdate":false,"value":"FastRam"},)"
+          R"({"additionalInfo":"{}","currentValue":"","field":"Description","invalidMessage":"","parentID":"",)"
+          R"("prompt":"Description","renderType":"textarea","singleline":true,"tooltipID":"MemorySectionDescriptionToolTip",)"
+          R"("trimOnUpdate":false,"value":""},)"
+          R"({"additionalInfo":"{}","field":"Source","parentID":"","prompt":"Source","renderType":"text","singleline":true,)"
+          R"("tooltipID":"MemorySectionSourceToolTip","trimOnUpdate":false,"value":""},)"
+          R"({"additionalInfo":"{}","currentValue":"","field":"Comment","invalidMessage":"","parentID":"","prompt":"Comment",)"
+          R"("renderType":"textarea","singleline":true,"tooltipID":"MemorySectionCommentToolTip","trimOnUpdate":true,"value":""},)"
+          R"({"additionalInfo":"{\"optionStore\":[{\"label\":\"Group of variables\",\"value\":\"AllVariables\"},)"
+          R"({\"label\":\"Each variable\",\"value\":\"EachVariable\"}]}","field":"StatementsSurround","parentID":"",)"
+          R"("prompt":"Statements surround","renderType":"optionlist","singleline":true,)"
+          R"("tooltipID":"MemorySectionStatementsSurroundToolTip","trimOnUpdate":false,"value":"EachVariable"},)"
+          R"({"additionalInfo":"{}","currentValue":"","field":"PreStatement","invalidMessage":"","parentID":"",)"
+          R"("prompt":"Pre statement","renderType":"textarea","singleline":true,"tooltipID":"MemorySectionPreStatementToolTip",)"
+          R"("trimOnUpdate":false,"value":""},)"
+          R"({"additionalInfo":"{}","currentValue":"","field":"PostStatement","invalidMessage":"","parentID":"",)"
+          R"("prompt":"Post statement","renderType":"textarea","singleline":true,"tooltipID":"MemorySectionPostStatementToolTip",)"
+          R"("trimOnUpdate":false,"value":""}],"messageID":"responseRowInfo"})"}},
         // A client without a controller: commands are dropped, queries answered empty.
         {R"({"messageID":"newRow","clientID":5999,"objectID":"groupTable_tableStore"})", {}, {}},
         {R"({"messageID":"requestModelElements","clientID":5999})",

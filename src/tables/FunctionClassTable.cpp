@@ -1,0 +1,64 @@
+#include "tables/FunctionClassTable.hpp"
+
+#include "controllers/OptionListManager.hpp"
+#include "features/VnFeature.hpp"
+#include "module/FeatureSwitches.hpp"
+#include "tables/ColumnListBuilder.hpp"
+
+namespace zeltoapp {
+
+namespace {
+using VM = FunctionClassVM;
+struct FunctionClassNameColumnTag { static constexpr const char* field = "Name"; };
+struct FunctionClassFunctionNameColumnTag { static constexpr const char* field = "FunctionName"; };
+struct FunctionClassMemorySectionColumnTag { static constexpr const char* field = "MemorySection"; };
+struct FunctionClassHeaderFileColumnTag { static constexpr const char* field = "HeaderFile"; };
+struct FunctionClassDefinitionFileColumnTag { static constexpr const char* field = "DefinitionFile"; };
+} // namespace
+
+FunctionClassTable::FunctionClassTable(const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns)
+    : ZeltoDataTable(columns), clientOptions({{}, {"MemorySection"}}) {
+    optionListConnection = OptionListManager::getInstance().connectOptionListChanged(
+        [this](const long& clientID, const std::string& listName) { onOptionListChanged(clientID, listName); });
+}
+
+FunctionClassTable::~FunctionClassTable() { optionListConnection.disconnect(); }
+
+std::vector<boost::shared_ptr<ovi::ColumnObject>> FunctionClassTable::getColumns(const long& clientID) {
+    return clientOptions.columnsFor(clientID, columns);
+}
+
+const std::string& FunctionClassTable::getCacheKey() {
+    static const std::string key = "table.FunctionClassDDCachedValues";
+    return key;
+}
+
+void FunctionClassTable::getSearchQueryBuilders(const Poco::JSON::Object& request,
+                                                boost::ptr_vector<ovi::Criterion>& criteria) {
+    criteria.push_back(new ovi::VisibleTextCriterion(request));
+}
+
+void FunctionClassTable::onOptionListChanged(const long& clientID, const std::string& listName) {
+    clientOptions.answerOptionListChange(clientID, listName);
+}
+
+} // namespace zeltoapp
+
+ovi::Table* zeltodata_function_class_table() {
+    using namespace zeltoapp;
+    ColumnListBuilder builder;
+    builder.addColumn<FunctionClassNameColumnTag, VM>(
+        {"Name", 15, 20, "validationtextbox", "FunctionClassNameColumn", {}, true});
+    builder.addColumn<FunctionClassFunctionNameColumnTag, VM>(
+        {"FunctionName", 15, 20, "validationtextbox", "FunctionClassFunctionNameColumn", {}, true});
+    builder.addColumn<FunctionClassMemorySectionColumnTag, VM>(
+        {"MemorySection", 15, 20, "optionlist", "FunctionClassMemorySectionColumn", {}, true});
+    if (isOnWhenPositive(VNFEAT_EnableFileControlForVantixFcns)) {
+        builder.addColumn<FunctionClassHeaderFileColumnTag, VM>(
+            {"HeaderFile", 15, 20, "textbox", "ZeltoGroupHeaderFileColumn", {}, true});
+        builder.addColumn<FunctionClassDefinitionFileColumnTag, VM>(
+            {"DefinitionFile", 15, 20, "textbox", "ZeltoGroupDefinitionFileColumn", {}, true});
+    }
+    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+    return new FunctionClassTable(builder.columns);
+}

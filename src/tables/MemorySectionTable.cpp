@@ -1,0 +1,45 @@
+#include "tables/MemorySectionTable.hpp"
+
+#include "controllers/OptionLists.hpp"
+#include "tables/ColumnListBuilder.hpp"
+
+namespace zeltoapp {
+
+namespace {
+using VM = MemorySectionVM;
+struct MemorySectionNameColumnTag { static constexpr const char* field = "Name"; };
+struct MemorySectionCommentColumnTag { static constexpr const char* field = "Comment"; };
+struct MemorySectionStatementsSurroundColumnTag { static constexpr const char* field = "StatementsSurround"; };
+struct MemorySectionPreStatementColumnTag { static constexpr const char* field = "PreStatement"; };
+struct MemorySectionPostStatementColumnTag { static constexpr const char* field = "PostStatement"; };
+} // namespace
+
+const std::string& MemorySectionTable::getCacheKey() {
+    static const std::string key = "table.MemorySectionDDCachedValues";
+    return key;
+}
+
+void MemorySectionTable::getSearchQueryBuilders(const Poco::JSON::Object& request,
+                                                boost::ptr_vector<ovi::Criterion>& criteria) {
+    criteria.push_back(new ovi::VisibleTextCriterion(request));
+}
+
+} // namespace zeltoapp
+
+ovi::Table* zeltodata_memory_section_table() {
+    using namespace zeltoapp;
+    ColumnListBuilder builder;
+    builder.addColumn<MemorySectionNameColumnTag, VM>(
+        {"Name", 15, 17, "validationtextbox", "MemorySectionNameColumn", {}, true});
+    builder.addColumn<MemorySectionCommentColumnTag, VM>(
+        {"Comment", 15, 17, "validationtextbox", "MemorySectionCommentColumn", {}, true});
+    builder.addColumn<MemorySectionStatementsSurroundColumnTag, VM>({"StatementsSurround", 15, 17, "enumoption",
+                                                                     "MemorySectionStatementsSurroundColumn",
+                                                                     getStatementsSurroundOptions(), true});
+    builder.addColumn<MemorySectionPreStatementColumnTag, VM>(
+        {"PreStatement", 15, 17, "validationtextbox", "MemorySectionPreStatementColumn", {}, true});
+    builder.addColumn<MemorySectionPostStatementColumnTag, VM>(
+        {"PostStatement", 15, 17, "validationtextbox", "MemorySectionPostStatementColumn", {}, true});
+    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+    return new MemorySectionTable(builder.columns);
+}

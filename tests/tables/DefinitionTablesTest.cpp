@@ -1,0 +1,255 @@
+#include "controllers/MainController.hpp"
+#include "controllers/OptionListManager.hpp"
+#include "datadictionary/DictionaryStore.hpp"
+#include "features/VnFeature.hpp"
+#include "i18n/MessageCatalog.hpp"
+#include "module/FeatureSwitches.hpp"
+#include "support/SampleDictionaries.hpp"
+#include "support/TestHost.hpp"
+
+#include "ovi/Table.hpp"
+
+#include <Poco/JSON/Array.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+// The module's exported factories.
+ovi::Table* zeltodata_zelto_group_data_dictionary_table();
+ovi::Table* zeltodata_function_class_table();
+ovi::Table* zeltodata_memory_section_table();
+ovi::Table* zeltodata_runtime_environment_table();
+
+namespace zeltoapp {
+namespace {
+
+// One column as a line: field, id, default order id ("-" when none), render type, label,
+// min width, width percent, the option values of its additional information.
+std::string describe(const ovi::ColumnObject& column) {
+    std::ostringstream text;
+    text << column.getField() << " " << column.getID() << " ";
+    if (column.getDefaultOrderID() < 0)
+        text << "-";
+    else
+        text << column.getDefaultOrderID();
+    text << " " << column.getRenderType() << " '" << kdl::i18n::to_string(column.getLocalizedLabel()) << "' "
+         << column.getMinWidth() << "/" << column.getWidthPercent();
+    EXPECT_EQ(column.getLocalizedShortLabel(), column.getLocalizedLabel());
+    EXPECT_EQ(column.getFilterDatabaseColumn(), column.getField());
+    EXPECT_TRUE(column.getSortable() && column.getIsDisplayedInFilter());
+    const Poco::JSON::Object info = column.getAdditionalInfo();
+    for (const auto& member : info) {
+        text << " " << member.first << ":";
+        const auto options = member.second.extract<Poco::JSON::Array::Ptr>();
+        for (std::size_t i = 0; i < options->size(); ++i)
+            text << (i ? "," : "") << options->getObject(static_cast<unsigned>(i))->getValue<std::string>("value");
+    }
+    return text.str();
+}
+
+std::vector<std::string> describeColumns(ovi::Table& table, long clientID) {
+    std::vector<std::string> lines;
+    for (const auto& column : table.getColumns(clientID)) lines.push_back(describe(*column));
+    return lines;
+}
+
+using Factory = ovi::Table* (*)();
+
+// Sets switches for its life and puts the earlier values back.
+class SwitchValues {
+public:
+    explicit SwitchValues(const std::vector<std::pair<VnFeature*, int>>& values) {
+        for (const auto& [feature, value] : values) {
+            saved.emplace_back(feature, feature->value());
+            feature->set(value);
+        }
+    }
+    ~SwitchValues() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->set(it->second);
+    }
+
+private:
+    std::vector<std::pair<VnFeature*, int>> saved;
+};
+
+TEST(DefinitionTablesTest, EachTableHasItsColumnsUnderEachSwitchValue) {
+    struct Case {
+        const char* what;
+        Factory factory;
+        std::vector<std::pair<VnFeature*, int>> switches;
+        std::vector<std::string> columns;
+        std::string cacheKey;
+    };
+    const std::string storageKey = "table.ZeltoGroupsDDCachedValues";
+    const std::string functionKey = "table.FunctionClassDDCachedValues";
+    const std::vector<Case> cases = {
+        {"storage classes, data access on, every option on", &zeltodata_zelto_group_data_dictionary_table,
+         {{VNFEAT_EnableDataAccessInZeltoDictionary, 1}, {VNFEAT_SupportMacroAccess, 1},
+          {VNFEAT_PointerAccessForZeltoDataGroup, 1}, {VNFEAT_AutoDataInitForZeltoDataGroup, 1}},
+         {"Name 0 0 validationtextbox 'Name' 15/15",
+          "DataAccess 1 1 enumoption 'Data access' 20/10 optionStore:Direct,Function,Macro,Pointer",
+          "Scope 2 2 enumoption 'Data scope' 20/10 optionStore:Exported,Imported",
+          "HeaderFile 3 3 textbox 'Header file' 20/15", "DefinitionFile 4 - textbox 'Definition file' 20/15",
+          "StorageClass_Packaging 5 4 enumoption 'Packaging' 20/12 optionStore:Unstructured,Structured",
+          "DataInit 6 5 enumoption 'Data initialization' 20/10 optionStore:Auto,Dynamic,Static,None",
+          "MemorySection 7 6 optionlist 'Memory section' 15/12", "Source 8 7 sourcetext 'Source' 20/15"},
+         storageKey},
+        {"storage classes, data access off", &zeltodata_zelto_group_data_dictionary_table,
+         {{VNFEAT_EnableDataAccessInZeltoDictionary, 0}, {VNFEAT_SupportMacroAccess, 0},
+          {VNFEAT_PointerAccessForZeltoDataGroup, 0}, {VNFEAT_AutoDataInitForZeltoDataGroup, 0}},
+         {"Name 0 0 validationtextbox 'Name' 15/15",
+          "Scope 1 1 enumoption 'Data scope' 20/10 optionStore:Exported,Imported",
+          "HeaderFile 2 2 textbox 'Header file' 20/15", "DefinitionFile 3 - textbox 'Definition file' 20/15",
+          "StorageClass_Packaging 4 3 enumoption 'Packaging' 20/12 optionStore:Unstructured,Structured",
+          "DataInit 5 4 enumoption 'Data initialization' 20/10 optionStore:Dynamic,Static,None",
+          "MemorySection 6 5 optionlist 'Memory section' 15/12", "Source 7 6 sourcetext 'Source' 20/15"},
+         storageKey},
+        {"storage classes, data access at -1", &zeltodata_zelto_group_data_dictionary_table,
+         {{VNFEAT_EnableDataAccessInZeltoDictionary, -1}},
+         {"Name 0 0 validationtextbox 'Name' 15/15",
+          "Scope 1 1 enumoption 'Data scope' 20/10 optionStore:Exported,Imported",
+          "HeaderFile 2 2 textbox 'Header file' 20/15", "DefinitionFile 3 - textbox 'Definition file' 20/15",
+          "StorageClass_Packaging 4 3 enumoption 'Packaging' 20/12 optionStore:Unstructured,Structured",
+          "DataInit 5 4 enumoption 'Data initialization' 20/10 optionStore:Dynamic,Static,None",
+          "MemorySection 6 5 optionlist 'Memory section' 15/12", "Source 7 6 sourcetext 'Source' 20/15"},
+         storageKey},
+        {"function classes, file control off", &zeltodata_function_class_table,
+         {{VNFEAT_EnableFileControlForVantixFcns, 0}},
+         {"Name 0 0 validationtextbox 'Name' 15/20", "FunctionName 1 1 validationtextbox 'Function name' 15/20",
+          "MemorySection 2 2 optionlist 'Memory section' 15/20", "Source 3 3 sourcetext 'Source' 20/15"},
+         functionKey},
+        {"function classes, file control on", &zeltodata_function_class_table,
+         {{VNFEAT_EnableFileControlForVantixFcns, 1}},
+         {"Name 0 0 validationtextbox 'Name' 15/20", "FunctionName 1 1 validationtextbox 'Function name' 15/20",
+          "MemorySection 2 2 optionlist 'Memory section' 15/20", "HeaderFile 3 3 textbox 'Header file' 15/20",
+          "DefinitionFile 4 4 textbox 'Definition file' 15/20", "Source 5 5 sourcetext 'Source' 20/15"},
+         functionKey},
+        {"memory sections", &zeltodata_memory_section_table,
+         {},
+         {"Name 0 0 validationtextbox 'Name' 15/17", "Comment 1 1 validationtextbox 'Comment' 15/17",
+          "StatementsSurround 2 2 enumoption 'Statements surround' 15/17 optionStore:AllVariables,EachVariable",
+          "PreStatement 3 3 validationtextbox 'Pre statement' 15/17",
+          "PostStatement 4 4 validationtextbox 'Post statement' 15/17", "Source 5 5 sourcetext 'Source' 20/15"},
+         "table.MemorySectionDDCachedValues"},
+        {"runtime environments", &zeltodata_runtime_environment_table,
+         {},
+         {"Name 0 0 validationtextbox 'Name' 15/17", "HeaderFileName 1 1 validationtextbox 'Header file' 25/25",
+          "Source 2 2 sourcetext 'Source' 20/15"},
+         "table.RuntimeEnvironmentDDCachedValues"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        std::unique_ptr<ovi::Table> table;
+        {
+            SwitchValues values(item.switches);
+            table.reset(item.factory());
+        }
+        // The lists stay as the factory built them.
+        SwitchValues flipped({{VNFEAT_SupportMacroAccess, 0}, {VNFEAT_AutoDataInitForZeltoDataGroup, 0}});
+        EXPECT_EQ(describeColumns(*table, 8499), item.columns);
+        EXPECT_EQ(table->getCacheKey(), item.cacheKey);
+        EXPECT_TRUE(table->tableFlagB(8499));
+        boost::ptr_vector<ovi::Criterion> criteria;
+        Poco::JSON::Object request;
+        request.set("searchText", std::string("glob"));
+        table->getSearchQueryBuilders(request, criteria);
+        ASSERT_EQ(criteria.size(), 1u);
+        EXPECT_TRUE(criteria[0].matches("ExportedGlobal"));
+    }
+}
+
+class OptionListTablesTest : public ::testing::Test {
+protected:
+    static constexpr long client = 12;
+    static constexpr long noController = 12999;
+
+    void SetUp() override {
+        kdtest::ensureCommandDistributor();
+        MainController::getInstance().openDataDictionaryClient(client, u"plant.vndd");
+    }
+    void TearDown() override { MainController::getInstance().closeClient(client); }
+
+    std::vector<std::string> emit(long clientID, const std::string& listName) {
+        recorder.clear();
+        OptionListManager::getInstance().notifyOptionListChanged(clientID, listName);
+        std::vector<std::string> texts;
+        for (const auto& message : recorder.messages()) {
+            EXPECT_EQ(message.channel, "/prototypeTable/store");
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+
+    kdtest::SampleDictionaries samples;
+    kdtest::PublishRecorder recorder;
+};
+
+std::string update(const std::string& lists) {
+    return R"({"clientID":"12","messageID":"updateOptionLists","optionLists":)" + lists + "}";
+}
+
+TEST_F(OptionListTablesTest, StorageAndFunctionClassTablesAnswerEachListByName) {
+    std::unique_ptr<ovi::Table> storage(zeltodata_zelto_group_data_dictionary_table());
+    std::unique_ptr<ovi::Table> functions(zeltodata_function_class_table());
+    std::unique_ptr<ovi::Table> sections(zeltodata_memory_section_table());
+    std::unique_ptr<ovi::Table> environments(zeltodata_runtime_environment_table());
+    const std::string names =
+        R"([{"id":"FastRam","label":"FastRam"},{"id":"SlowFlash","label":"SlowFlash"},{"id":"None","label":"None"}])";
+    struct Case {
+        std::string list;
+        std::string storageAnswer, functionAnswer;
+    };
+    const std::vector<Case> cases = {
+        {"MemorySection", R"({"MemorySection":)" + names + "}", R"({"MemorySection":)" + names + "}"},
+        {"AccessMethod.MemorySection", R"({"AccessMethod.MemorySection":)" + names + "}",
+         R"({"AccessMethod.MemorySection":[]})"},
+        {"ComponentSingleInstance", R"({"ComponentSingleInstance":[]})", R"({"ComponentSingleInstance":[]})"},
+        {"SubcomponentMultiInstance", R"({"SubcomponentMultiInstance":[]})", R"({"SubcomponentMultiInstance":[]})"},
+        {"FunctionClass", R"({"FunctionClass":[]})", R"({"FunctionClass":[]})"},
+        {"memorysection", R"({"memorysection":[]})", R"({"memorysection":[]})"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.list);
+        EXPECT_EQ(emit(client, item.list),
+                  (std::vector<std::string>{update(item.storageAnswer), update(item.functionAnswer)}));
+        EXPECT_TRUE(emit(noController, item.list).empty());
+    }
+
+    storage.reset();
+    EXPECT_EQ(emit(client, "FunctionClass"), std::vector<std::string>{update(R"({"FunctionClass":[]})")});
+    functions.reset();
+    EXPECT_TRUE(emit(client, "MemorySection").empty());
+}
+
+TEST_F(OptionListTablesTest, TheMemorySectionColumnTakesTheOptionsOfTheLastClientWithAController) {
+    std::unique_ptr<ovi::Table> storage(zeltodata_zelto_group_data_dictionary_table());
+    std::unique_ptr<ovi::Table> functions(zeltodata_function_class_table());
+    const std::string options = R"({"MemorySection":[{"label":"FastRam","value":"FastRam"},)"
+                                R"({"label":"SlowFlash","value":"SlowFlash"},{"label":"None","value":"None"}]})";
+    for (ovi::Table* table : {storage.get(), functions.get()}) {
+        auto memorySection = [&](long clientID) {
+            for (const auto& column : table->getColumns(clientID))
+                if (column->getField() == "MemorySection") return column->getAdditionalInfoJSON();
+            return std::string("<no column>");
+        };
+        EXPECT_EQ(memorySection(noController), "{}");
+        EXPECT_EQ(memorySection(client), options);
+        EXPECT_EQ(memorySection(noController), options);
+    }
+}
+
+TEST_F(OptionListTablesTest, MemorySectionAndRuntimeEnvironmentTablesAreTheSameForEveryClient) {
+    for (Factory factory : {&zeltodata_memory_section_table, &zeltodata_runtime_environment_table}) {
+        std::unique_ptr<ovi::Table> table(factory());
+        const auto forNobody = table->getColumns(noController);
+        const auto forClient = table->getColumns(client);
+        EXPECT_EQ(forNobody, forClient);
+        EXPECT_EQ(describeColumns(*table, client), describeColumns(*table, noController));
+        EXPECT_TRUE(emit(client, "MemorySection").empty());
+    }
+}
+
+} // namespace
+} // namespace zeltoapp
