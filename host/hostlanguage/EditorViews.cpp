@@ -6,6 +6,7 @@
 #include "kdcos/ClassSystem.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kdhost {
 
@@ -19,6 +20,22 @@ std::u16string dictionaryPath(const std::u16string& name) {
     return dictionary ? dictionary->path() : name;
 }
 
+// The client identifier as the class system takes an "int64 scalar": an int64, or a double
+// holding a whole number in the 64-bit range.
+bool clientIDOf(const kdxArray* value, std::int64_t& clientID) {
+    if (kdxGetNumberOfElements(value) != 1) return false;
+    if (kdxGetClassID(value) == kdxClassID::Int64) {
+        clientID = kdxGetInt64Scalar(value);
+        return true;
+    }
+    if (!kdxIsDouble(value)) return false;
+    const double number = kdxGetScalar(value);
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0) || number != std::trunc(number))
+        return false;
+    clientID = static_cast<std::int64_t>(number);
+    return true;
+}
+
 } // namespace
 
 EditorViews& EditorViews::instance() {
@@ -29,8 +46,8 @@ EditorViews& EditorViews::instance() {
 
 void EditorViews::follow(const std::string& package, const std::string& function,
                          const std::vector<const kdxArray*>& inputs) {
-    if (package != EditorPackage || inputs.empty() || kdxGetClassID(inputs[0]) != kdxClassID::Int64) return;
-    const std::int64_t clientID = kdxGetInt64Scalar(inputs[0]);
+    std::int64_t clientID = 0;
+    if (package != EditorPackage || inputs.empty() || !clientIDOf(inputs[0], clientID)) return;
     if (function == "removeClientModelAssociation") {
         // The identifier's model editor closes first, then its data-dictionary editor.
         std::lock_guard<std::mutex> lock(mutex_);
