@@ -39,6 +39,13 @@ void EventPrinter::badSessionLine(std::size_t line, const std::string& message) 
     print(event);
 }
 
+void EventPrinter::writes(const std::string& dictionary, const Poco::JSON::Array::Ptr& writes) {
+    Poco::JSON::Object event;
+    event.set("dictionary", dictionary);
+    event.set("writes", writes);
+    print(event);
+}
+
 void EventPrinter::tableAnswer(const std::string& request, long view, const Poco::JSON::Object& answer) {
     Poco::JSON::Object event(answer);
     event.set(request, static_cast<Poco::Int64>(view));

@@ -20,6 +20,7 @@ public:
     void result(const Poco::Dynamic::Var& value);
     void error(const std::string& identifier, const std::string& message);
     void badSessionLine(std::size_t line, const std::string& message);
+    void writes(const std::string& dictionary, const Poco::JSON::Array::Ptr& writes);
     // The table framework's answer to a request for a view: its members and {request: view}.
     void tableAnswer(const std::string& request, long view, const Poco::JSON::Object& answer);
 

@@ -84,6 +84,9 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"setProperty", {&SessionPlayer::setProperty, Thread::Command}},
         {"undo", {&SessionPlayer::undo, Thread::Command}},
         {"redo", {&SessionPlayer::redo, Thread::Command}},
+        {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
+        {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
+        {"viewRows", {&SessionPlayer::viewRows, Thread::Session}},
         // The table framework asks from its own thread, not the command thread.
         {"tableColumns", {&SessionPlayer::tableColumns, Thread::Session}},
         {"tableRows", {&SessionPlayer::tableRows, Thread::Session}},
@@ -300,6 +303,42 @@ void SessionPlayer::undo(const Poco::JSON::Object& action) {
 
 void SessionPlayer::redo(const Poco::JSON::Object& action) {
     dictionaryAt(requiredString(action, "dictionary"))->redo();
+}
+
+void SessionPlayer::refuseWrite(const Poco::JSON::Object& action) {
+    kdstore::WriteRefusal refusal;
+    refusal.property = requiredString(action, "property");
+    if (action.has("value")) refusal.value = requiredString(action, "value");
+    refusal.message = requiredString(action, "message");
+    if (action.has("times")) {
+        const int times = requiredInteger(action, "times");
+        if (times < 1) throw SessionLineError("field \"times\" must be at least 1");
+        refusal.times = static_cast<std::size_t>(times);
+    }
+    dictionaryAt(requiredString(action, "dictionary"))->refuseWrites(std::move(refusal));
+}
+
+void SessionPlayer::writeLog(const Poco::JSON::Object& action) {
+    const std::string path = requiredString(action, "dictionary");
+    const auto dictionary = dictionaryAt(path);
+    Poco::JSON::Array::Ptr writes = new Poco::JSON::Array;
+    for (const auto& write : dictionary->writeLog()) {
+        Poco::JSON::Object::Ptr logged = new Poco::JSON::Object;
+        const auto entry = dictionary->entry(write.entryId);
+        logged->set("entry", entry ? Poco::Dynamic::Var(entry->uuid) : Poco::Dynamic::Var());
+        logged->set("property", write.property);
+        logged->set("value", write.value);
+        writes->add(logged);
+    }
+    dictionary->clearWriteLog();
+    printer_.writes(path, writes);
+}
+
+void SessionPlayer::viewRows(const Poco::JSON::Object& action) {
+    const int view = requiredInteger(action, "view");
+    const int count = requiredInteger(action, "count");
+    if (count < 0 || count > 1000) throw SessionLineError("field \"count\" must be from 0 to 1000");
+    ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(view, std::vector<ovi::ObjectRef>(count));
 }
 
 kdcos::COSPackage& SessionPlayer::package() const {

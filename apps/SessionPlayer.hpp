@@ -63,6 +63,9 @@ private:
     void setProperty(const Poco::JSON::Object& action);
     void undo(const Poco::JSON::Object& action);
     void redo(const Poco::JSON::Object& action);
+    void refuseWrite(const Poco::JSON::Object& action);
+    void writeLog(const Poco::JSON::Object& action);
+    void viewRows(const Poco::JSON::Object& action);
     void tableColumns(const Poco::JSON::Object& action);
     void tableRows(const Poco::JSON::Object& action);
     void tableCells(const Poco::JSON::Object& action);

@@ -131,6 +131,7 @@ struct Dictionary::Impl {
     int status = 0;
     int nextToken = 1;
     CallbackSet<int, ChangeListener> listeners;
+    WriteRecorder writes;
 
     // Records the state before an accepted change; callers hold the mutex.
     void recordStep() {
@@ -204,11 +205,20 @@ boost::optional<Entry> Dictionary::findByName(const std::string& section, const 
 
 void Dictionary::setProperty(int entryId, const std::string& property, const std::string& value,
                              vndiag::util::diagnostics& diagnostics) {
+    impl_->writes.record(entryId, property, value);
     const auto current = entry(entryId);
     if (!current) {
         diagnostics.add(
             diagnostic("KALDRA:dictionary:UnknownEntry", "The dictionary " + kdl::i18n::to_string(fileName()) +
                                                              " holds no entry " + std::to_string(entryId) + "."));
+        return;
+    }
+    const auto* entrySchema = PropertySchema::forClass(current->entryClass);
+    const auto refusal = impl_->writes.refusalOf(property, value, [entrySchema](const std::string& name) {
+        return entrySchema ? entrySchema->canonicalName(name) : name;
+    });
+    if (refusal) {
+        diagnostics.add(diagnostic("KALDRA:dictionary:WriteRefused", *refusal));
         return;
     }
     if (current->builtin || current->isLegacy()) {
@@ -275,6 +285,14 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
     }
     notifyListeners(change);
 }
+
+std::vector<PropertyWrite> Dictionary::writeLog() const { return impl_->writes.writes(); }
+
+void Dictionary::clearWriteLog() { impl_->writes.clearWrites(); }
+
+void Dictionary::refuseWrites(WriteRefusal refusal) { impl_->writes.refuse(std::move(refusal)); }
+
+void Dictionary::clearRefusals() { impl_->writes.clearRefusals(); }
 
 int Dictionary::addEntry(Entry entry, vndiag::util::diagnostics& diagnostics) {
     const auto ids = addEntries({std::move(entry)}, diagnostics);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datadictionary/WriteRecorder.hpp"
 #include "diagnostics/Diagnostics.hpp"
 #include "kdhost/Export.hpp"
 
@@ -74,6 +75,14 @@ public:
     // "Name" is the same property as "DisplayName". Each accepted change records one undo step.
     void setProperty(int entryId, const std::string& property, const std::string& value,
                      vndiag::util::diagnostics& diagnostics);
+    // The property writes asked of setProperty, oldest first, names as asked (the latest
+    // WriteRecorder::Limit are kept), refused and rejected ones included.
+    std::vector<PropertyWrite> writeLog() const;
+    void clearWriteLog();
+    // Makes setProperty refuse matching writes with the diagnostic "KALDRA:dictionary:WriteRefused"
+    // before any other check.
+    void refuseWrites(WriteRefusal refusal);
+    void clearRefusals();
     // Adds an entry (a fresh id and, when it has none, a fresh UUID); returns its id.
     int addEntry(Entry entry, vndiag::util::diagnostics& diagnostics);
     void removeEntry(int entryId, vndiag::util::diagnostics& diagnostics);

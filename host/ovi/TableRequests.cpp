@@ -12,7 +12,7 @@ namespace {
 
 Poco::JSON::Object::Ptr columnJSON(const ColumnObject& column) {
     Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-    json->set("additionalInfo", column.getAdditionalInfo());
+    json->set("additionalInfo", Poco::JSON::Object::Ptr(new Poco::JSON::Object(column.getAdditionalInfo())));
     json->set("defaultOrderID", column.getDefaultOrderID());
     json->set("field", column.getField());
     json->set("filterDatabaseColumn", column.getFilterDatabaseColumn());
@@ -76,12 +76,19 @@ Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& v
         sourceIDs.push_back(sourceID);
         marshallers.insert(sourceID, new SourceMarshaller(sourceID, row));
     }
-    if (!indexes.empty()) table->fillRows(sourceIDs, clientID, table->getColumns(clientID), marshallers);
+    if (!indexes.empty()) {
+        Table::Columns columns;
+        {
+            std::lock_guard<std::mutex> lock(columnsMutex_);
+            columns = table->getColumns(clientID);
+        }
+        table->fillRows(sourceIDs, clientID, columns, marshallers);
+    }
 
     for (int index : indexes) {
         RowObject& row = (*rows)[static_cast<std::size_t>(index)];
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-        json->set("cells", row.rowJSON() ? *row.rowJSON() : Poco::JSON::Object());
+        json->set("cells", Poco::JSON::Object::Ptr(new Poco::JSON::Object(row.rowJSON() ? *row.rowJSON() : Poco::JSON::Object())));
         json->set("sourceID", row.getSourceID());
         list->add(json);
     }

@@ -30,7 +30,7 @@ public:
 private:
     ViewObjectManager& views_;
     // A table writes a client's options into the column objects that every view shares; the
-    // framework reads them one request at a time.
+    // framework asks for and reads columns one request at a time.
     std::mutex columnsMutex_;
 };
 

@@ -1,4 +1,5 @@
 #include "kdcos/ZeltoAppPackage.hpp"
+#include "module/ClassPackage.hpp"
 
 #include "kdcos/DDClientListenerClass.hpp"
 #include "kdcos/PackageFunctions.hpp"
@@ -20,7 +21,12 @@ void ZeltoAppPackage::defineMembers(kdcos::COSPackage& package) {
     package.addClass(new DDClientListenerCOSClassInfo(), 2);
 }
 
-void registerZeltoAppPackage() {
+} // namespace zeltoapp::mi
+
+namespace zeltoapp {
+
+void registerClassPackage() {
+    using namespace mi;
     std::vector<std::string> levels;
     boost::algorithm::split(levels, std::string("vantixzelto.internal"), [](char c) { return c == '.'; });
 
@@ -44,4 +50,4 @@ void registerZeltoAppPackage() {
     previous->addSubPackage(new ZeltoAppPackage());
 }
 
-} // namespace zeltoapp::mi
+} // namespace zeltoapp

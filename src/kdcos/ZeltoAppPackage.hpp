@@ -25,7 +25,4 @@ public:
     void defineMembers(kdcos::COSPackage& package) override;
 };
 
-// Makes sure the parent packages exist and adds "vantixzelto.internal.app".
-void registerZeltoAppPackage();
-
 } // namespace zeltoapp::mi

@@ -1,6 +1,6 @@
 #include "properties/StorageClassPane.hpp"
 
-#include "controllers/OptionLists.hpp"
+#include "module/OptionLists.hpp"
 #include "module/FeatureSwitches.hpp"
 
 namespace zeltoapp {

@@ -1,6 +1,6 @@
 #include "properties/TablePanes.hpp"
 
-#include "controllers/OptionLists.hpp"
+#include "module/OptionLists.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "properties/StorageClassPane.hpp"
 

@@ -1,6 +1,6 @@
 #include "tables/MemorySectionTable.hpp"
 
-#include "controllers/OptionLists.hpp"
+#include "module/OptionLists.hpp"
 #include "tables/ColumnListBuilder.hpp"
 
 namespace zeltoapp {

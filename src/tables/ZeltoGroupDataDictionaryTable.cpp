@@ -1,7 +1,7 @@
 #include "tables/ZeltoGroupDataDictionaryTable.hpp"
 
 #include "controllers/OptionListManager.hpp"
-#include "controllers/OptionLists.hpp"
+#include "module/OptionLists.hpp"
 #include "module/ExitSequence.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "tables/ColumnListBuilder.hpp"

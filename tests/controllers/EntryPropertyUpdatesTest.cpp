@@ -207,6 +207,55 @@ TEST_F(EntryPropertyUpdatesTest, NameAndNAMEAreWrittenAsDisplayNameOnBothPaths) 
     }
 }
 
+TEST_F(EntryPropertyUpdatesTest, TheDictionaryIsAskedForDisplayNameWhileAReappliedNameStaysAsStored) {
+    auto dictionary = kdstore::Repository::instance().find(u"plant.vndd");
+    const int entryId = dictionary->findByUuid(exportedGlobal)->id;
+    auto writes = [&] {
+        std::vector<std::pair<std::string, std::string>> asked;
+        for (const auto& write : dictionary->writeLog()) {
+            EXPECT_EQ(write.entryId, entryId);
+            asked.emplace_back(write.property, write.value);
+        }
+        dictionary->clearWriteLog();
+        return asked;
+    };
+    using Writes = std::vector<std::pair<std::string, std::string>>;
+    int round = 0;
+    for (Path path : {Path::Row, Path::Inspector}) {
+        SCOPED_TRACE(pathName(path));
+        for (const std::string property : {"Name", "NAME"}) {
+            const std::string name = "Asked_" + std::to_string(++round);
+            dictionary->clearWriteLog();
+            EXPECT_TRUE(update(path, exportedGlobal, edits({{property, kdl::i18n::to_ustring(name)}})).empty());
+            EXPECT_EQ(writes(), (Writes{{"DisplayName", name}})) << property;
+        }
+        auto store = errors();
+        store->clear();
+        store->addError(storageTable, exportedGlobal, "Name", "Pending_" + std::to_string(round), "", u"was taken");
+        EXPECT_TRUE(update(path, exportedGlobal, edits({{"Description", u"text " + kdl::i18n::to_ustring(std::to_string(round))}})).empty());
+        EXPECT_EQ(writes(), (Writes{{"Description", "text " + std::to_string(round)},
+                                    {"Name", "Pending_" + std::to_string(round)}}));
+    }
+}
+
+TEST_F(EntryPropertyUpdatesTest, ARefusedWriteIsReportedWithItsTextAndLaterWritesAreAccepted) {
+    auto dictionary = kdstore::Repository::instance().find(u"plant.vndd");
+    for (Path path : {Path::Row, Path::Inspector}) {
+        SCOPED_TRACE(pathName(path));
+        kdtest::ScopedWriteRefusal refusal(u"plant.vndd", {"Description", std::string("locked"),
+                                                           "The description is locked.", 1});
+        auto refused = update(path, exportedGlobal, edits({{"Description", u"locked"}}));
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused.at(0).identifier(), "KALDRA:dictionary:WriteRefused");
+        EXPECT_EQ(refused.at(0).message(), u"The description is locked.");
+        EXPECT_EQ(stored(exportedGlobal, "Description"), "");
+        EXPECT_TRUE(update(path, exportedGlobal, edits({{"Description", u"locked"}})).empty());
+        EXPECT_EQ(stored(exportedGlobal, "Description"), "locked");
+        vndiag::util::diagnostics reset;
+        dictionary->setProperty(dictionary->findByUuid(exportedGlobal)->id, "Description", "", reset);
+    }
+}
+
 TEST_F(EntryPropertyUpdatesTest, AfterARejectionTheRowStopsAndTheInspectorGoesOn) {
     const std::u16string scopeRejection = rejectionText(exportedGlobal, "Scope", "Global");
     const std::vector<std::pair<Path, std::string>> cases = {{Path::Row, ""},

@@ -1,6 +1,6 @@
 #include "controllers/MainController.hpp"
 #include "controllers/OptionListManager.hpp"
-#include "controllers/OptionLists.hpp"
+#include "module/OptionLists.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "support/SampleDictionaries.hpp"

@@ -1,6 +1,8 @@
 // Feeds arbitrary text to the message handler of a session with an open data-dictionary editor,
-// a model editor and a table view registered with the first. Exceptions are an accepted outcome
-// of malformed messages; crashes, hangs, leaks and sanitizer reports are not.
+// a model editor and a table view registered with the first, showing two rows. For some inputs
+// the editors' dictionaries refuse a write, so that the edits' failure paths are fuzzed too.
+// Exceptions are an accepted outcome of malformed messages; crashes, hangs, leaks and sanitizer
+// reports are not.
 #include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/MainController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace {
@@ -23,6 +26,10 @@ const long dictionaryEditor = 1;
 const long tableView = 2;
 const long modelEditor = 3;
 const std::u16string dictionaryPath = u"plant.vndd";
+const std::u16string editedDictionaries[] = {u"plant.vndd", u"plant_model.kmdl"};
+// The properties that a refusal may pick.
+const char* const refusableProperties[] = {"Name",    "Description", "Comment",      "HeaderFile",
+                                           "Scope",   "MemorySection", "DefinitionFile", "DataAccess"};
 // Commands add definitions; the session starts afresh before the dictionaries grow large
 // enough to slow every later message down. Counting them costs a copy, so it is done now and then.
 const std::size_t maximumEntries = 200;
@@ -40,6 +47,26 @@ void openSession() {
     main.openModelClient(modelEditor, 101.0);
     handler().handleMessage(u"{\"messageID\":\"registerClient\",\"clientID\":2,\"appClientID\":1,"
                             u"\"objectID\":\"groupTable_tableStore\"}");
+    ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(tableView, {ovi::ObjectRef(), ovi::ObjectRef()});
+}
+
+// The input picks whether a write is refused, of which property, and once or every time.
+void armRefusal(const std::string& text) {
+    const std::size_t pick = std::hash<std::string>()(text);
+    if (pick % 2 != 0) return;
+    const std::size_t properties = sizeof(refusableProperties) / sizeof(refusableProperties[0]);
+    kdstore::WriteRefusal refusal{refusableProperties[(pick / 2) % properties], boost::none, "refused by the fuzzer",
+                                  (pick / 32) % 3 == 0 ? boost::none : boost::optional<std::size_t>(1)};
+    for (const auto& path : editedDictionaries)
+        if (const auto dictionary = kdstore::Repository::instance().find(path)) dictionary->refuseWrites(refusal);
+}
+
+void disarmRefusals() {
+    for (const auto& path : editedDictionaries)
+        if (const auto dictionary = kdstore::Repository::instance().find(path)) {
+            dictionary->clearRefusals();
+            dictionary->clearWriteLog();
+        }
 }
 
 void closeSession() {
@@ -77,11 +104,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    armRefusal(text);
     try {
         handler().handleMessage(zeltoapp::utf8ToUtf16(text));
     } catch (const std::exception&) {
         // A message with a missing or malformed field leaves the handler as an exception.
     }
+    disarmRefusals();
     static int inputsSinceCount = 0;
     if (++inputsSinceCount < inputsBetweenCounts) return 0;
     inputsSinceCount = 0;

@@ -82,6 +82,72 @@ TEST_F(DictionaryStoreTest, RejectionTextsTellTheUserWhatIsWrong) {
     EXPECT_THAT(diagnostics.at(1).what(), HasSubstr("choose one of Exported, Imported"));
 }
 
+TEST_F(DictionaryStoreTest, WriteLogKeepsTheNamesAsAskedAndOnlyTheLatestThousand) {
+    auto plant = kdtest::examplePlantDictionary(u"plant.vndd");
+    const int id = entryNamed(*plant, "ExportedGlobal").id;
+    vndiag::util::diagnostics diagnostics;
+    plant->setProperty(id, "Name", "Renamed", diagnostics);
+    plant->setProperty(id, "DisplayName", "Renamed_again", diagnostics);
+    plant->setProperty(id, "Scope", "Global", diagnostics); // rejected, still asked
+    plant->setProperty(999999, "Scope", "Imported", diagnostics);
+    std::vector<std::string> asked;
+    for (const auto& write : plant->writeLog())
+        asked.push_back(std::to_string(write.entryId == id) + " " + write.property + "=" + write.value);
+    EXPECT_THAT(asked, ElementsAre("1 Name=Renamed", "1 DisplayName=Renamed_again", "1 Scope=Global",
+                                   "0 Scope=Imported"));
+    plant->clearWriteLog();
+    EXPECT_TRUE(plant->writeLog().empty());
+
+    for (int i = 0; i < 1005; ++i) plant->setProperty(id, "Description", std::to_string(i), diagnostics);
+    const auto log = plant->writeLog();
+    ASSERT_EQ(log.size(), 1000u);
+    EXPECT_EQ(log.front().value, "5");
+    EXPECT_EQ(log.back().value, "1004");
+}
+
+TEST_F(DictionaryStoreTest, RefusedWritesMatchPropertyAliasAndValueAndRunOut) {
+    struct Refusal {
+        const char* label;
+        kdstore::WriteRefusal refusal;
+        const char* property;
+        const char* value;
+        std::vector<bool> refusedInTurn; // the same write asked again and again
+    };
+    const std::vector<Refusal> cases = {
+        {"once", {"Description", std::string("x"), "no", 1}, "Description", "x", {true, false, false}},
+        {"twice", {"Description", std::string("x"), "no", 2}, "Description", "x", {true, true, false}},
+        {"always", {"Description", std::string("x"), "no", boost::none}, "Description", "x", {true, true, true}},
+        {"other value", {"Description", std::string("y"), "no", boost::none}, "Description", "x", {false, false}},
+        {"any value", {"Description", boost::none, "no", 1}, "Description", "x", {true, false}},
+        {"other property", {"HeaderFile", boost::none, "no", 1}, "Description", "x", {false, false}},
+        {"alias refused", {"Name", boost::none, "no", 1}, "DisplayName", "New_name", {true, false}},
+        {"alias asked", {"DisplayName", boost::none, "no", 1}, "Name", "New_name", {true, false}},
+        {"a valid write's text", {"Scope", std::string("Global"), "no", 1}, "Scope", "Global", {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        kdtest::loadExamplePlant();
+        auto plant = kdtest::examplePlantDictionary(u"plant.vndd");
+        const int id = entryNamed(*plant, "ExportedGlobal").id;
+        plant->refuseWrites(c.refusal);
+        for (std::size_t turn = 0; turn < c.refusedInTurn.size(); ++turn) {
+            vndiag::util::diagnostics diagnostics;
+            plant->setProperty(id, c.property, c.value, diagnostics);
+            const bool refused =
+                !diagnostics.empty() && diagnostics.at(0).identifier() == "KALDRA:dictionary:WriteRefused";
+            EXPECT_EQ(refused, c.refusedInTurn[turn]) << "turn " << turn;
+            if (refused) EXPECT_EQ(diagnostics.at(0).message(), u"no");
+        }
+    }
+    kdtest::loadExamplePlant();
+    auto plant = kdtest::examplePlantDictionary(u"plant.vndd");
+    plant->refuseWrites({"Description", boost::none, "no", boost::none});
+    plant->clearRefusals();
+    vndiag::util::diagnostics diagnostics;
+    plant->setProperty(entryNamed(*plant, "ExportedGlobal").id, "Description", "free", diagnostics);
+    EXPECT_TRUE(diagnostics.empty());
+}
+
 TEST_F(DictionaryStoreTest, UndoAndRedoStepThroughAcceptedChanges) {
     const int id = entryNamed(*plant, "ExportedGlobal").id;
     vndiag::util::diagnostics diagnostics;

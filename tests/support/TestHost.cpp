@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace kdtest {
 
@@ -77,6 +78,14 @@ ScopedHostFunction::~ScopedHostFunction() {
     else
         kdvm::FunctionRegistry::instance().remove(name_);
 }
+
+ScopedWriteRefusal::ScopedWriteRefusal(const std::u16string& path, kdstore::WriteRefusal refusal)
+    : dictionary_(kdstore::Repository::instance().find(path)) {
+    if (!dictionary_) throw std::invalid_argument("ScopedWriteRefusal: no open dictionary of that path");
+    dictionary_->refuseWrites(std::move(refusal));
+}
+
+ScopedWriteRefusal::~ScopedWriteRefusal() { dictionary_->clearRefusals(); }
 
 kdvm::HostFunction failingHostFunction(const std::string& id, const std::u16string& message) {
     return [id, message](const std::vector<kdvm::HostArg>&) -> kdvm::HostResult {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmddistributor/CmdDistributor.hpp"
+#include "datadictionary/DictionaryStore.hpp"
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,17 @@ public:
 private:
     std::string name_;
     kdvm::HostFunction previous_;
+};
+
+// Makes the open dictionary of that path refuse the chosen writes (kdstore::WriteRefusal) for
+// the life of the object; then every refusal of that dictionary is lifted.
+class ScopedWriteRefusal {
+public:
+    ScopedWriteRefusal(const std::u16string& path, kdstore::WriteRefusal refusal);
+    ~ScopedWriteRefusal();
+
+private:
+    std::shared_ptr<kdstore::Dictionary> dictionary_;
 };
 
 // A host-language function that fails as the host reports failures.

@@ -7,7 +7,8 @@
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 
-#include "ovi/Table.hpp"
+#include "messages/MessageHandler.hpp"
+#include "ovi/Ovi.hpp"
 
 #include <Poco/JSON/Array.h>
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <sstream>
+#include <thread>
 
 // The module's exported factories.
 ovi::Table* zeltodata_zelto_group_data_dictionary_table();
@@ -249,6 +251,47 @@ TEST_F(OptionListTablesTest, MemorySectionAndRuntimeEnvironmentTablesAreTheSameF
         EXPECT_EQ(describeColumns(*table, client), describeColumns(*table, noController));
         EXPECT_TRUE(emit(client, "MemorySection").empty());
     }
+}
+
+TEST_F(OptionListTablesTest, ViewsOfTwoClientsAskingAtOnceEachGetWholeOptions) {
+    MainController::getInstance().openModelClient(13, 101.0);
+    ovi::OVIInstance& framework = *ovi::OVIInstance::getInstance();
+    const auto previous = framework.tableFactories().setFinder([](const std::string& name) -> ovi::TableFactory {
+        return name == "zeltodata_zelto_group_data_dictionary_table" ? &zeltodata_zelto_group_data_dictionary_table
+                                                                      : nullptr;
+    });
+    MessageHandler handler(nullptr);
+    for (const char* registration : {R"({"messageID":"registerClient","clientID":31,"appClientID":12})",
+                                     R"({"messageID":"registerClient","clientID":32,"appClientID":13})"})
+        handler.handleMessage(kdl::i18n::to_ustring(registration));
+
+    const std::string plant = R"({"MemorySection":[{"label":"FastRam","value":"FastRam"},)"
+                              R"({"label":"SlowFlash","value":"SlowFlash"},{"label":"None","value":"None"}]})";
+    const std::string model = R"({"MemorySection":[{"label":"None","value":"None"}]})";
+    auto memorySectionOptions = [&](long view) {
+        std::ostringstream text;
+        const Poco::JSON::Object answer = framework.tableRequests().columns(view);
+        for (const auto& column : *answer.getArray("columns")) {
+            const auto object = column.extract<Poco::JSON::Object::Ptr>();
+            if (object->getValue<std::string>("field") == "MemorySection") object->getObject("additionalInfo")->stringify(text);
+        }
+        return text.str();
+    };
+    std::vector<std::string> seen31, seen32;
+    std::thread other([&] {
+        for (int i = 0; i < 50; ++i) seen32.push_back(memorySectionOptions(32));
+    });
+    for (int i = 0; i < 50; ++i) seen31.push_back(memorySectionOptions(31));
+    other.join();
+    for (const auto& text : seen31) EXPECT_TRUE(text == plant || text == model) << text;
+    for (const auto& text : seen32) EXPECT_TRUE(text == plant || text == model) << text;
+
+    for (const char* removal : {R"({"messageID":"unregisterClient","clientID":31})",
+                                R"({"messageID":"unregisterClient","clientID":32})"})
+        handler.handleMessage(kdl::i18n::to_ustring(removal));
+    framework.tableFactories().setFinder(previous);
+    framework.tableFactories().clear();
+    MainController::getInstance().closeClient(13);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "controllers/OptionLists.hpp"
+#include "module/OptionLists.hpp"
 
 #include "module/FeatureSwitches.hpp"
 #include "module/MessageIds.hpp"

@@ -1,4 +1,4 @@
-#include "kdcos/ZeltoAppPackage.hpp"
+#include "module/ClassPackage.hpp"
 #include "module/Export.hpp"
 
 namespace {
@@ -19,7 +19,7 @@ ZA_EXPORT void KDInitialize_zelto_app_handlers() {
     // Set first: a registration that fails part-way is not repeated.
     if (packageRegistered) return;
     packageRegistered = true;
-    zeltoapp::mi::registerZeltoAppPackage();
+    zeltoapp::registerClassPackage();
 }
 
 ZA_EXPORT void KDTerminate_zelto_app_handlers() {}
