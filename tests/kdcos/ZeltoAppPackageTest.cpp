@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 
 extern "C" void KDInitialize_zelto_app_handlers();
 
@@ -96,8 +97,13 @@ TEST_F(ZeltoAppPackageTest, RegistersThePackageOnceWithItsMembersInOrder) {
 
 TEST_F(ZeltoAppPackageTest, InitializeSetsTheTableFrameworkUpOnce) {
     const int before = ovi::TableInitializer::initializationCount();
-    call("initialize", {});
-    call("initialize", {});
+    // The host runs host-language code on its command thread only.
+    EXPECT_THROW(call("initialize", {}), std::logic_error);
+    EXPECT_EQ(ovi::TableInitializer::initializationCount(), before);
+    kdtest::onCommandThread([&] {
+        call("initialize", {});
+        call("initialize", {});
+    });
     EXPECT_LE(ovi::TableInitializer::initializationCount(), before + 1);
     EXPECT_GE(ovi::TableInitializer::initializationCount(), 1);
 }
