@@ -9,6 +9,8 @@
 #include "kdcos/ClassSystem.hpp"
 #include "models/BlockDiagram.hpp"
 #include "workers/AsyncDeviceManager.hpp"
+#include "zeltodictionary/Container.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <Poco/Exception.h>
 #include <Poco/JSON/Parser.h>
@@ -84,6 +86,8 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"setProperty", {&SessionPlayer::setProperty, Thread::Command}},
         {"undo", {&SessionPlayer::undo, Thread::Command}},
         {"redo", {&SessionPlayer::redo, Thread::Command}},
+        {"closeContainer", {&SessionPlayer::closeContainer, Thread::Command}},
+        {"changeDictionaryParameter", {&SessionPlayer::changeDictionaryParameter, Thread::Command}},
         {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
         {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
         {"failRequests", {&SessionPlayer::failRequests, Thread::Session}},
@@ -344,6 +348,19 @@ void SessionPlayer::failRequests(const Poco::JSON::Object& action) {
     if (times < 1) throw SessionLineError("field \"times\" must be at least 1");
     cmddistributor::CmdDistributor::failRequests(requester, static_cast<std::size_t>(after),
                                                  static_cast<std::size_t>(times), id, message);
+}
+
+void SessionPlayer::closeContainer(const Poco::JSON::Object& action) {
+    const zeltodictionary::data::Container container(dictionaryAt(requiredString(action, "path")));
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().fireCloseContainerView(container);
+}
+
+void SessionPlayer::changeDictionaryParameter(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "model");
+    const auto model = models_.find(name);
+    VNRootBD* blockDiagram = model == models_.end() ? nullptr : vnBlockDiagramSet::handleToBlockDiagram(model->second);
+    if (!blockDiagram) throw SessionLineError("no model \"" + name + "\"");
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().fireDictionaryParamChange(blockDiagram);
 }
 
 kdcos::COSPackage& SessionPlayer::package() const {

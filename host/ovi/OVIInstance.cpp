@@ -1,5 +1,7 @@
 #include "ovi/OVIInstance.hpp"
 
+#include "ovi/CommandThreadCheck.hpp"
+
 #include "i18n/MessageCatalog.hpp"
 
 #include <Poco/JSON/Parser.h>
@@ -28,7 +30,10 @@ namespace {
 std::atomic<int> initializations{0};
 }
 
-void TableInitializer::initialize() { ++initializations; }
+void TableInitializer::initialize() {
+    detail::requireCommandThread("ovi::TableInitializer::initialize");
+    ++initializations;
+}
 
 int TableInitializer::initializationCount() { return initializations.load(); }
 

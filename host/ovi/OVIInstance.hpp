@@ -32,7 +32,8 @@ private:
 
 class KDHOST_API TableInitializer {
 public:
-    // The framework's one-time set-up; the stand-in counts the calls.
+    // The framework's one-time set-up, allowed on the host command thread only (std::logic_error
+    // elsewhere); the stand-in counts the calls.
     static void initialize();
     static int initializationCount();
 };

@@ -92,6 +92,33 @@ TEST_F(DataDictionaryTest, HandlersReceiveEveryChangeInTheFiveSets) {
     EXPECT_EQ(handler.reports.size(), 4u);
 }
 
+TEST_F(DataDictionaryTest, EntriesThatFollowARenameAreTheFifthSetAndTheModelsModifiedElements) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    RecordingHandler handler;
+    connection.addEventHandler(&handler);
+
+    const int fastRam = entryNamed(*plant, "FastRAM").id;
+    plant->setProperty(fastRam, "Name", "FastMemory", diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+
+    ASSERT_EQ(handler.reports.size(), 1u);
+    const auto& report = handler.reports[0];
+    ASSERT_EQ(report.sets[1].size(), 1u);
+    EXPECT_EQ(report.sets[1][0].id, fastRam);
+    std::vector<std::string> followers;
+    for (const auto& object : report.sets[4]) {
+        std::string section;
+        connection.getEntrySectionName(object.id, section, diagnostics);
+        followers.push_back(section + " " + object.objectClass.name());
+    }
+    EXPECT_THAT(followers, ::testing::UnorderedElementsAre("Zelto_Data.StorageClasses StorageClass",
+                                                           "Zelto_Data.FunctionClasses FunctionClass"));
+    EXPECT_TRUE(report.sets[0].empty() && report.sets[2].empty() && report.sets[3].empty());
+    EXPECT_EQ(kdtest::propertyOf(*plant, "ExportedGlobal", "MemorySection"), "FastMemory");
+    connection.removeEventHandler(&handler);
+}
+
 TEST_F(DataDictionaryTest, ADestroyedHandlerReceivesNothingMore) {
     vndiag::util::diagnostics diagnostics;
     const auto connection = connect(u"plant.vndd", diagnostics);
@@ -103,6 +130,32 @@ TEST_F(DataDictionaryTest, ADestroyedHandlerReceivesNothingMore) {
     }
     plant->setProperty(entryNamed(*plant, "ExportedGlobal").id, "Scope", "Imported", diagnostics);
     EXPECT_EQ(survivor.reports.size(), 1u);
+}
+
+// A handler removed while its own delivery runs on the same thread: the removal returns at once
+// and nothing more reaches it.
+TEST_F(DataDictionaryTest, AHandlerRemovesItselfInsideItsOwnDelivery) {
+    struct SelfRemovingHandler : RecordingHandler {
+        explicit SelfRemovingHandler(vndd::DDConnection connection) : connection(std::move(connection)) {}
+        void dictionaryChangeNotification(const dmr::ChangeReport& report) override {
+            RecordingHandler::dictionaryChangeNotification(report);
+            connection.removeEventHandler(this);
+        }
+        vndd::DDConnection connection;
+    };
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    SelfRemovingHandler handler(connection);
+    connection.addEventHandler(&handler);
+    const int exported = entryNamed(*plant, "ExportedGlobal").id;
+    std::thread changer([&] {
+        vndiag::util::diagnostics own;
+        plant->setProperty(exported, "Scope", "Imported", own);
+        plant->setProperty(exported, "Scope", "Exported", own);
+    });
+    changer.join();
+    EXPECT_EQ(handler.reports.size(), 1u);
+    EXPECT_THAT(handler.calls, ::testing::ElementsAre("begin", "change", "preEnd", "end"));
 }
 
 // A handler that blocks inside a delivery until it is released; what it tells lives outside it.

@@ -80,8 +80,9 @@ TEST(Ovi, JsonAdapterAcceptsOnlyObjects) {
     EXPECT_TRUE(ovi::JSONAdapter::parseJSONObject(R"({"a":1})"));
     for (const char* text : {"", "{", "[1]", "3", "\"text\""}) EXPECT_FALSE(ovi::JSONAdapter::parseJSONObject(text)) << text;
     const int before = ovi::TableInitializer::initializationCount();
-    ovi::TableInitializer::initialize();
+    kdtest::onCommandThread([] { ovi::TableInitializer::initialize(); });
     EXPECT_EQ(ovi::TableInitializer::initializationCount(), before + 1);
+    EXPECT_THROW(ovi::TableInitializer::initialize(), std::logic_error);
 }
 
 TEST(Ovi, ARowValueIsWrittenOnlyOnTheCommandThread) {

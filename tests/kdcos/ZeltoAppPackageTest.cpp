@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 
 extern "C" void KDInitialize_zelto_app_handlers();
 
@@ -52,10 +53,11 @@ protected:
         KDInitialize_zelto_app_handlers();
     }
 
+    // Closed as host code closes them, so that the host's views of them go too.
     void TearDown() override {
         for (long id : {200L, 201L, 202L}) {
-            MainController::getInstance().closeClient(id);
-            MainController::getInstance().closeClient(id);
+            call("removeClientModelAssociation", {values.keep(kdxCreateInt64Scalar(id))});
+            call("removeClientModelAssociation", {values.keep(kdxCreateInt64Scalar(id))});
         }
     }
 
@@ -95,8 +97,13 @@ TEST_F(ZeltoAppPackageTest, RegistersThePackageOnceWithItsMembersInOrder) {
 
 TEST_F(ZeltoAppPackageTest, InitializeSetsTheTableFrameworkUpOnce) {
     const int before = ovi::TableInitializer::initializationCount();
-    call("initialize", {});
-    call("initialize", {});
+    // The host runs host-language code on its command thread only.
+    EXPECT_THROW(call("initialize", {}), std::logic_error);
+    EXPECT_EQ(ovi::TableInitializer::initializationCount(), before);
+    kdtest::onCommandThread([&] {
+        call("initialize", {});
+        call("initialize", {});
+    });
     EXPECT_LE(ovi::TableInitializer::initializationCount(), before + 1);
     EXPECT_GE(ovi::TableInitializer::initializationCount(), 1);
 }
