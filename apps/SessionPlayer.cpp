@@ -9,6 +9,8 @@
 #include "kdcos/ClassSystem.hpp"
 #include "models/BlockDiagram.hpp"
 #include "workers/AsyncDeviceManager.hpp"
+#include "zeltodictionary/Container.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <Poco/Exception.h>
 #include <Poco/JSON/Parser.h>
@@ -84,6 +86,8 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"setProperty", {&SessionPlayer::setProperty, Thread::Command}},
         {"undo", {&SessionPlayer::undo, Thread::Command}},
         {"redo", {&SessionPlayer::redo, Thread::Command}},
+        {"closeContainer", {&SessionPlayer::closeContainer, Thread::Command}},
+        {"changeDictionaryParameter", {&SessionPlayer::changeDictionaryParameter, Thread::Command}},
         {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
         {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
         {"viewRows", {&SessionPlayer::viewRows, Thread::Session}},
@@ -339,6 +343,19 @@ void SessionPlayer::viewRows(const Poco::JSON::Object& action) {
     const int count = requiredInteger(action, "count");
     if (count < 0 || count > 1000) throw SessionLineError("field \"count\" must be from 0 to 1000");
     ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(view, std::vector<ovi::ObjectRef>(count));
+}
+
+void SessionPlayer::closeContainer(const Poco::JSON::Object& action) {
+    const zeltodictionary::data::Container container(dictionaryAt(requiredString(action, "path")));
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().fireCloseContainerView(container);
+}
+
+void SessionPlayer::changeDictionaryParameter(const Poco::JSON::Object& action) {
+    const std::string name = requiredString(action, "model");
+    const auto model = models_.find(name);
+    VNRootBD* blockDiagram = model == models_.end() ? nullptr : vnBlockDiagramSet::handleToBlockDiagram(model->second);
+    if (!blockDiagram) throw SessionLineError("no model \"" + name + "\"");
+    zeltodictionary::ZeltoDictionaryMgr::getInstance().fireDictionaryParamChange(blockDiagram);
 }
 
 kdcos::COSPackage& SessionPlayer::package() const {

@@ -69,6 +69,8 @@ private:
     void tableColumns(const Poco::JSON::Object& action);
     void tableRows(const Poco::JSON::Object& action);
     void tableCells(const Poco::JSON::Object& action);
+    void closeContainer(const Poco::JSON::Object& action);
+    void changeDictionaryParameter(const Poco::JSON::Object& action);
 
     void recordModelsOf(const std::filesystem::path& file);
     // Runs work on the command thread and waits for it; its exception leaves here.

@@ -107,6 +107,7 @@ private:
         for (int id : change.added) report.sets[0].push_back({id, entryClassRef(classOf(id))});
         for (int id : change.modified) report.sets[1].push_back({id, entryClassRef(classOf(id))});
         for (int id : change.removed) report.sets[2].push_back({id, entryClassRef(classOf(id))});
+        for (int id : change.followed) report.sets[4].push_back({id, entryClassRef(classOf(id))});
         if (std::find(change.sections.begin(), change.sections.end(), "Zelto_Data") != change.sections.end())
             report.sets[3].push_back({0, ClassRef(DataClassName, {})});
         handlers.forEach([&](EventHandler* handler) {

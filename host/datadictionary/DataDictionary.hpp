@@ -55,7 +55,8 @@ struct KDHOST_API ChangedObject {
 };
 
 // The data dictionary's change report: five sets of changed objects, in this order:
-// added entries, modified entries, removed entries, other changed objects, moved entries.
+// added entries, modified entries, removed entries, other changed objects (the data as a whole),
+// entries whose references by name followed another entry's rename.
 struct KDHOST_API ChangeReport {
     std::vector<ChangedObject> sets[5];
 };

@@ -282,6 +282,11 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
             }
         }
         change = difference(before, impl_->state);
+        // Only the written entry changed directly; any other one followed its rename.
+        auto followers = std::stable_partition(change.modified.begin(), change.modified.end(),
+                                               [entryId](int id) { return id == entryId; });
+        change.followed.assign(followers, change.modified.end());
+        change.modified.erase(followers, change.modified.end());
     }
     notifyListeners(change);
 }

@@ -45,11 +45,15 @@ struct KDHOST_API Change {
     std::vector<int> added;
     std::vector<int> modified;
     std::vector<int> removed;
+    // Entries changed only because their references by name followed another entry's rename.
+    std::vector<int> followed;
     std::vector<std::string> sections; // sections touched, including "Zelto_Data" for a whole-data change
     // The section and the class of every entry named above.
     std::map<int, std::string> entrySections;
     std::map<int, std::string> entryClasses;
-    bool empty() const { return added.empty() && modified.empty() && removed.empty() && sections.empty(); }
+    bool empty() const {
+        return added.empty() && modified.empty() && removed.empty() && followed.empty() && sections.empty();
+    }
 };
 
 // One dictionary: a data-dictionary file, or the dictionary that a model holds for itself.

@@ -7,11 +7,15 @@ namespace zeltodictionary::data {
 
 Container::Container(std::shared_ptr<kdstore::Dictionary> dictionary) : dictionary_(std::move(dictionary)) {}
 
+Container::Container(std::shared_ptr<kdstore::Dictionary> dictionary, std::string typeName)
+    : dictionary_(std::move(dictionary)), typeName_(std::move(typeName)) {}
+
 zf::zero::Model Container::getModel() const { return ContainerModels::instance().modelOf(dictionary_); }
 
 std::u16string Container::getName() const { return dictionary_ ? dictionary_->fileName() : std::u16string(); }
 
 std::string Container::getTypeName() const {
+    if (typeName_) return *typeName_;
     if (!dictionary_) return {};
     return dictionary_->kind() == kdstore::Dictionary::Kind::File ? "dictionary" : "model";
 }

@@ -4,6 +4,8 @@
 #include "kdhost/Export.hpp"
 #include "modelframework/Model.hpp"
 
+#include <boost/optional.hpp>
+
 #include <memory>
 #include <string>
 
@@ -14,6 +16,8 @@ class KDHOST_API Container {
 public:
     Container() = default;
     explicit Container(std::shared_ptr<kdstore::Dictionary> dictionary);
+    // A container that gives another type name than its dictionary's kind (tests).
+    Container(std::shared_ptr<kdstore::Dictionary> dictionary, std::string typeName);
 
     bool isNull() const { return !dictionary_; }
     const std::shared_ptr<kdstore::Dictionary>& dictionary() const { return dictionary_; }
@@ -27,6 +31,7 @@ public:
 
 private:
     std::shared_ptr<kdstore::Dictionary> dictionary_;
+    boost::optional<std::string> typeName_;
 };
 
 // Top-level element of a container's model standing for the container itself.

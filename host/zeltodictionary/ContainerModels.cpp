@@ -78,6 +78,7 @@ void ContainerModels::deliver(const kdstore::Dictionary& dictionary, const kdsto
     };
     fill(report->lists[0], change.added);
     fill(report->lists[1], change.modified);
+    fill(report->lists[1], change.followed);
     fill(report->lists[2], change.removed);
     // A change of the data as a whole is one modified element of the section "Zelto_Data".
     if (std::find(change.sections.begin(), change.sections.end(), "Zelto_Data") != change.sections.end())

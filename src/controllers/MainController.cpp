@@ -45,7 +45,7 @@ void MainController::destroyInstance() {
     delete instance;
 }
 
-MainController::MainController() {
+MainController::MainController() : zeltoDictionaryHandler(*this) {
     zeltodictionary::ZeltoDictionaryMgr::getInstance().registerEventHandler(&zeltoDictionaryHandler);
 }
 

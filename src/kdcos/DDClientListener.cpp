@@ -1,6 +1,18 @@
 #include "kdcos/DDClientListener.hpp"
 
+#include "controllers/OptionListManager.hpp"
+#include "kdcos/SectionRefresh.hpp"
+#include "zeltodictionary/ZeltoDictionaryMgr.hpp"
+
 namespace zeltoapp::mi {
+
+namespace {
+// The report's sets that the listener reads; the fourth (index 3) is not one of them.
+constexpr int addedSet = 0;
+constexpr int modifiedSet = 1;
+constexpr int removedSet = 2;
+constexpr int fifthSet = 4;
+} // namespace
 
 ClientListener::~ClientListener() = default;
 
@@ -24,9 +36,52 @@ void DDClientListener::initialize(const vndd::DDConnection& connection, long cli
         entryClassRef = metamodel.findPackage("DD").findClass("ENTRY");
 }
 
-void DDClientListener::dictionaryChangeHandler(const dmr::ChangeReport&) {
-    // Deliberately empty: change reports of this connection are received but not yet turned
-    // into table and property-inspector refreshes.
+bool DDClientListener::qualifies(const dmr::ChangedObject& object) const {
+    return entryClassRef.isEmpty() || object.objectClass.isA(entryClassRef);
+}
+
+bool DDClientListener::collectSections(const std::vector<dmr::ChangedObject>& objects, SectionSet& into) const {
+    bool gaveSection = false;
+    for (const auto& object : objects) {
+        if (!qualifies(object)) continue;
+        std::string section;
+        vndiag::util::diagnostics diagnostics;
+        ddConnection.getEntrySectionName(object.id, section, diagnostics);
+        into.insert(section);
+        gaveSection = true;
+    }
+    return gaveSection;
+}
+
+void DDClientListener::dictionaryChangeHandler(const dmr::ChangeReport& report) {
+    SectionSet addedSections, modifiedSections, fifthSections;
+    const bool addedGave = collectSections(report.sets[addedSet], addedSections);
+    bool removedQualifies = false;
+    for (const auto& object : report.sets[removedSet]) removedQualifies = removedQualifies || qualifies(object);
+    const bool modifiedGave = collectSections(report.sets[modifiedSet], modifiedSections);
+    collectSections(report.sets[fifthSet], fifthSections);
+
+    auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
+    const zeltodictionary::DataModelConnection connection(ddConnection);
+    vndiag::util::diagnostics diagnostics;
+    if (manager.queryDictionary(connection, diagnostics)) {
+        manager.releaseDictionary(connection);
+        removeDictionaryView(ddConnection);
+    }
+
+    SectionSet changed;
+    if (!removedQualifies && (addedGave || modifiedGave)) {
+        changed = addedSections;
+        changed.insert(modifiedSections.begin(), modifiedSections.end());
+        changed.insert(fifthSections.begin(), fifthSections.end());
+    } else {
+        changed = sections::mainSections();
+    }
+    refreshSections(changed, clientID);
+
+    auto& optionLists = OptionListManager::getInstance();
+    if (changed.count(sections::memorySections)) optionLists.notifyOptionListChanged(clientID, "MemorySection");
+    if (changed.count(sections::functionClasses)) optionLists.notifyOptionListChanged(clientID, "FunctionClass");
 }
 
 } // namespace zeltoapp::mi

@@ -2,6 +2,9 @@
 
 #include "datadictionary/DataDictionary.hpp"
 #include "kdcos/ClientListener.hpp"
+#include "kdcos/SectionRefresh.hpp"
+
+#include <vector>
 
 namespace zeltoapp::mi {
 
@@ -31,6 +34,11 @@ public:
     const dmr::ClassRef& entryClass() const { return entryClassRef; }
 
 private:
+    // An element counts when no "ENTRY" class was found, or when its class is or derives from it.
+    bool qualifies(const dmr::ChangedObject& object) const;
+    // Adds the section of each element that counts; returns whether one did.
+    bool collectSections(const std::vector<dmr::ChangedObject>& objects, SectionSet& into) const;
+
     vndd::DDConnection ddConnection;
     long clientID = -1;
     dmr::ClassRef entryClassRef;

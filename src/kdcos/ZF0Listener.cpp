@@ -1,6 +1,39 @@
 #include "kdcos/ZF0Listener.hpp"
 
+#include "controllers/OptionListManager.hpp"
+#include "kdcos/SectionRefresh.hpp"
+#include "module/Publishing.hpp"
+#include "zeltodictionary/Container.hpp"
+
+#include <locale>
+
 namespace zeltodictionary::data {
+
+namespace {
+
+using zeltoapp::SectionSet;
+namespace sections = zeltoapp::sections;
+
+// The container's status value that asks for the last row of a table to be selected.
+constexpr int focusLastRowStatus = 2;
+
+bool equalsIgnoringCase(const std::string& text, const std::string& upperCaseWord) {
+    if (text.size() != upperCaseWord.size()) return false;
+    const std::locale locale;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::toupper(text[i], locale) != upperCaseWord[i]) return false;
+    return true;
+}
+
+// The last top-level element of the model that is a container, if any.
+const ContainerElement* lastContainerOf(const std::vector<zf::zero::ElementPtr>& elements) {
+    const ContainerElement* found = nullptr;
+    for (const auto& element : elements)
+        if (const auto* container = dynamic_cast<const ContainerElement*>(element.get())) found = container;
+    return found;
+}
+
+} // namespace
 
 ZF0Listener::ZF0Listener(zf::zero::Model model, long clientID) : listenedModel(std::move(model)), clientID(clientID) {}
 
@@ -10,8 +43,40 @@ ZF0Listener::~ZF0Listener() {
 
 void ZF0Listener::detach(const zf::zero::Model&) { listenedModel = zf::zero::Model(); }
 
-void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>&) {
-    // Deliberately empty: model reports are received but not yet turned into refreshes.
+void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>& report) {
+    SectionSet listSections[3];
+    if (report) {
+        for (int list = 0; list < 3; ++list)
+            for (const auto& element : report->lists[list])
+                if (const auto* entry = dynamic_cast<const ZeltoDataEntry*>(element.get()))
+                    listSections[list].insert(entry->getSectionName());
+    }
+
+    // The elements are kept for the whole call: the container is read again at the end.
+    const auto topLevel = listenedModel ? listenedModel->getTopLevelElements() : std::vector<zf::zero::ElementPtr>();
+    const ContainerElement* container = lastContainerOf(topLevel);
+    if (container && equalsIgnoringCase(container->container().getTypeName(), "DICTIONARY"))
+        zeltoapp::runViewSourceRefresh(container->container().getName());
+
+    SectionSet changed;
+    for (const auto& sectionsOfList : listSections) changed.insert(sectionsOfList.begin(), sectionsOfList.end());
+    if (changed.count(sections::memorySections)) {
+        changed.insert(sections::storageClasses);
+        changed.insert(sections::functionClasses);
+    }
+    if (changed.count(sections::zeltoData)) {
+        changed.insert(sections::storageClasses);
+        changed.insert(sections::memorySections);
+    }
+    zeltoapp::refreshSections(changed, clientID);
+
+    auto& optionLists = zeltoapp::OptionListManager::getInstance();
+    if (changed.count(sections::accessMethods)) optionLists.notifyOptionListChanged(clientID, "AccessMethod");
+    if (changed.count(sections::memorySections)) optionLists.notifyOptionListChanged(clientID, "MemorySection");
+    if (changed.count(sections::functionClasses)) optionLists.notifyOptionListChanged(clientID, "FunctionClass");
+
+    if (container && container->container().getStatus() == focusLastRowStatus && !listSections[0].empty())
+        zeltoapp::sendFocusLastRow(*listSections[0].begin(), clientID);
 }
 
 } // namespace zeltodictionary::data

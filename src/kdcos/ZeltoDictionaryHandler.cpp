@@ -1,15 +1,25 @@
 #include "kdcos/ZeltoDictionaryHandler.hpp"
 
+#include "controllers/MainController.hpp"
+#include "kdcos/SectionRefresh.hpp"
+#include "zeltodictionary/Container.hpp"
+
 namespace zeltoapp {
+
+ZeltoDictionaryHandler::ZeltoDictionaryHandler(MainController& mainController) : mainController(mainController) {}
 
 ZeltoDictionaryHandler::~ZeltoDictionaryHandler() = default;
 
-void ZeltoDictionaryHandler::closeContainerView(const zeltodictionary::DataModelConnection&) {
-    // Deliberately empty: closing a container's views is not handled yet.
+void ZeltoDictionaryHandler::closeContainerView(const zeltodictionary::DataModelConnection& connection) {
+    const auto container = boost::get<zeltodictionary::data::Container>(connection);
+    zeltodictionary::data::api::stopChangeTracking(container);
+    runRemoveView(container.getName());
 }
 
-void ZeltoDictionaryHandler::notifyDictionaryParamChangeEvent(VNRootBD*) {
-    // Deliberately empty: a model's dictionary-parameter change does not refresh its clients yet.
+void ZeltoDictionaryHandler::notifyDictionaryParamChangeEvent(VNRootBD* blockDiagram) {
+    if (!blockDiagram) return;
+    for (long clientID : mainController.getClientIDsForModel(blockDiagram->getHandle()))
+        refreshSections(sections::mainSections(), clientID);
 }
 
 } // namespace zeltoapp

@@ -280,7 +280,7 @@ TEST_F(ClientCommandsTest, AStorageClassRemovedAfterTheListingIsSkipped) {
 
 TEST_F(ClientCommandsTest, ConstraintsAreWrittenToTheLocalDictionaryWithoutAHostCall) {
     controller(dictionaryClient)->setConstraints({{"Outputs", {"ImportedGlobal"}}, {"Parameters", {"Calibration"}}});
-    EXPECT_THAT(recorder.calls(), IsEmpty());
+    EXPECT_THAT(commandtest::commandCalls(recorder), IsEmpty());
     const auto constraints = kdstore::Repository::instance().find(u"plant.vndd")->constraints();
     EXPECT_THAT(constraints.at("Outputs"), ElementsAre("ImportedGlobal"));
     EXPECT_THAT(constraints.at("Parameters"), ElementsAre("Calibration"));

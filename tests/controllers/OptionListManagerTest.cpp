@@ -4,6 +4,7 @@
 #include "datadictionary/DictionaryStore.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "support/SampleDictionaries.hpp"
+#include "support/ScopedCatalogDirectory.hpp"
 #include "support/ScopedFeatures.hpp"
 #include "support/TestHost.hpp"
 
@@ -95,6 +96,34 @@ TEST(FixedOptionLists, ASwitchChangedAtRunTimeCountsAtTheNextCall) {
     kdtest::ScopedFeatures pointerOn{{VNFEAT_PointerAccessForZeltoDataGroup, 1}};
     EXPECT_EQ(describeOptions(getDataAccessOptions()),
               "optionStore: Direct=Direct, Function=Function, Pointer=Pointer");
+}
+
+TEST(FixedOptionLists, EachEntryTakesItsLabelFromItsOwnKey) {
+    kdtest::ScopedCatalogDirectory identifiersOnly;
+    kdtest::ScopedFeatures on{{VNFEAT_SupportMacroAccess, 1},
+                              {VNFEAT_PointerAccessForZeltoDataGroup, 1},
+                              {VNFEAT_AutoDataInitForZeltoDataGroup, 1}};
+    const std::string core = "=VantixZeltoApp:core:";
+    const std::vector<std::pair<std::function<Poco::JSON::Object()>, std::string>> cases = {
+        {getDataAccessOptions, "optionStore: Direct" + core + "DirectEnumLabel, Function" + core +
+                                   "FunctionEnumLabel, Macro" + core + "MacroEnumLabel, Pointer" + core +
+                                   "PointerEnumLabel"},
+        {getScopeOptions, "optionStore: Exported" + core + "ExportedEnumLabel, Imported" + core + "ImportedEnumLabel"},
+        {getAccessInterfaceOptions, "optionStore: None" + core + "NoneInterfaceEnumLabel, Implicit" + core +
+                                        "ImplicitInterfaceEnumLabel, Explicit" + core + "ExplicitInterfaceEnumLabel"},
+        {getAccessModeOptions, "optionStore: Value" + core + "ValueEnumLabel, Pointer" + core + "PointerEnumLabel"},
+        {getAllowedAccessOptions, "optionStore: ReadWrite" + core + "ReadWriteEnumLabel, ReadOnly" + core +
+                                      "ReadOnlyEnumLabel, WriteOnly" + core + "WriteOnlyEnumLabel"},
+        {getMultiInstancePackagingOptions, "optionStore: Structured" + core + "StructuredEnumLabel"},
+        {getPackagingOptions,
+         "optionStore: Unstructured" + core + "UnstructuredEnumLabel, Structured" + core + "StructuredEnumLabel"},
+        {getDataInitOptions, "optionStore: Auto" + core + "AutoEnumLabel, Dynamic" + core + "DynamicEnumLabel, Static" +
+                                 core + "StaticEnumLabel, None" + core + "NoneEnumLabel"},
+        {getDefaultMemorySectionOptions, "optionStore: None" + core + "NoneEnumLabel"},
+        {getStatementsSurroundOptions, "optionStore: AllVariables" + core + "GroupOfVariablesEnumLabel, EachVariable" +
+                                           core + "EachVariableEnumLabel"},
+    };
+    for (const auto& [build, expected] : cases) EXPECT_EQ(describeOptions(build()), expected);
 }
 
 class OptionListManagerTest : public testing::Test {

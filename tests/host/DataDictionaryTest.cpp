@@ -92,6 +92,33 @@ TEST_F(DataDictionaryTest, HandlersReceiveEveryChangeInTheFiveSets) {
     EXPECT_EQ(handler.reports.size(), 4u);
 }
 
+TEST_F(DataDictionaryTest, EntriesThatFollowARenameAreTheFifthSetAndTheModelsModifiedElements) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    RecordingHandler handler;
+    connection.addEventHandler(&handler);
+
+    const int fastRam = entryNamed(*plant, "FastRAM").id;
+    plant->setProperty(fastRam, "Name", "FastMemory", diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+
+    ASSERT_EQ(handler.reports.size(), 1u);
+    const auto& report = handler.reports[0];
+    ASSERT_EQ(report.sets[1].size(), 1u);
+    EXPECT_EQ(report.sets[1][0].id, fastRam);
+    std::vector<std::string> followers;
+    for (const auto& object : report.sets[4]) {
+        std::string section;
+        connection.getEntrySectionName(object.id, section, diagnostics);
+        followers.push_back(section + " " + object.objectClass.name());
+    }
+    EXPECT_THAT(followers, ::testing::UnorderedElementsAre("Zelto_Data.StorageClasses StorageClass",
+                                                           "Zelto_Data.FunctionClasses FunctionClass"));
+    EXPECT_TRUE(report.sets[0].empty() && report.sets[2].empty() && report.sets[3].empty());
+    EXPECT_EQ(kdtest::propertyOf(*plant, "ExportedGlobal", "MemorySection"), "FastMemory");
+    connection.removeEventHandler(&handler);
+}
+
 TEST_F(DataDictionaryTest, ADestroyedHandlerReceivesNothingMore) {
     vndiag::util::diagnostics diagnostics;
     const auto connection = connect(u"plant.vndd", diagnostics);

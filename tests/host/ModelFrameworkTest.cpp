@@ -63,18 +63,26 @@ TEST_F(ModelFrameworkTest, DictionaryChangesReachTheModelsListeners) {
     const int addedId = plant->addEntry(added, diagnostics);
     plant->removeEntry(addedId, diagnostics);
     plant->setConstraint("Outputs", {"CalibParams"}, diagnostics);
+    // The entries that refer to a renamed memory section are modified with it.
+    const int fastRam = entryNamed(*plant, "FastRAM").id;
+    const int criticalStep = entryNamed(*plant, "CriticalStep").id;
+    plant->setProperty(fastRam, "Name", "FastMemory", diagnostics);
 
     using Listed = std::vector<std::pair<int, std::string>>;
-    ASSERT_EQ(listener.reports.size(), 4u);
+    ASSERT_EQ(listener.reports.size(), 5u);
     EXPECT_EQ(entriesOf(*listener.reports[0], 1), (Listed{{exported, kdstore::StorageClassesSection}}));
     EXPECT_EQ(entriesOf(*listener.reports[1], 0), (Listed{{addedId, kdstore::FunctionClassesSection}}));
     EXPECT_EQ(entriesOf(*listener.reports[2], 2), (Listed{{addedId, kdstore::FunctionClassesSection}}));
     EXPECT_EQ(entriesOf(*listener.reports[3], 1), (Listed{{0, "Zelto_Data"}}));
+    EXPECT_THAT(entriesOf(*listener.reports[4], 1),
+                ::testing::UnorderedElementsAre(std::make_pair(fastRam, std::string("Zelto_Data.MemorySections")),
+                                                std::make_pair(exported, std::string("Zelto_Data.StorageClasses")),
+                                                std::make_pair(criticalStep, std::string("Zelto_Data.FunctionClasses"))));
 
     zeltodictionary::data::api::stopChangeTracking(Container(plant));
     EXPECT_FALSE(Container(plant).isChangeTracking());
     plant->undo();
-    EXPECT_EQ(listener.reports.size(), 4u);
+    EXPECT_EQ(listener.reports.size(), 5u);
     dataModel->removeListener(&listener);
 }
 

@@ -83,4 +83,13 @@ inline std::vector<ExpectedCall> recordedCalls(const kdtest::HostCallRecorder& r
     return calls;
 }
 
+// The calls other than the view-source refreshes that the change listeners make when a
+// command changes a dictionary (the listeners' own tests cover those).
+inline std::vector<ExpectedCall> commandCalls(const kdtest::HostCallRecorder& recorder) {
+    std::vector<ExpectedCall> calls;
+    for (auto& call : recordedCalls(recorder))
+        if (call.function != "vantixzelto.internal.app.DataDictionaryViewSource.refresh") calls.push_back(call);
+    return calls;
+}
+
 } // namespace commandtest

@@ -631,7 +631,7 @@ TEST_F(MessageHandlerTest, ValidationIsAnsweredOnlyForAViewWithAText) {
 TEST_F(MessageHandlerTest, ConstraintsCreateTheComponentTemplateFirstAndSkipEmptyLists) {
     send(R"({"messageID":"setConstraints","clientID":5002,"data":{"constraintsMap":)"
          R"({"Outputs":["ImportedGlobal","Calibration"],"Inputs":[],"Parameters":"Calibration"}}})");
-    EXPECT_THAT(commandtest::recordedCalls(calls),
+    EXPECT_THAT(commandtest::commandCalls(calls),
                 ElementsAre(ExpectedCall{commandtest::fn::createSWCTIfNotExists, {"u:plant.vndd"}}));
     const auto constraints = kdstore::Repository::instance().find(u"plant.vndd")->constraints();
     EXPECT_THAT(constraints.at("Outputs"), ElementsAre("ImportedGlobal", "Calibration"));

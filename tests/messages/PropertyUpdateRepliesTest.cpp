@@ -17,6 +17,7 @@ namespace zeltoapp {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::Field;
 
 constexpr long client = 41;
@@ -49,6 +50,41 @@ auto tableRefresh() {
 auto sortReset() {
     return published("/zelto/zeltoApp",
                      R"({"clientID":41,"messageID":"resetSortHeaders","objectID":"groupTable_tableStore"})");
+}
+
+using Expected = std::vector<::testing::Matcher<kdtest::Published>>;
+
+// What the client's change listener sends while a write to one of its storage classes is
+// accepted: both storage-class tables and the property inspector are refreshed.
+Expected storageClassChanged() {
+    return {published("/prototypeTable/store", R"({"info":{"operation":"appendOnLoad"},"messageID":"dataFromServer",)"
+                                                R"("objectID":"groupTable_tableStore","resetSelection":false})"),
+            sortReset(),
+            published("/prototypeTable/store", R"({"info":{"operation":"appendOnLoad"},"messageID":"dataFromServer",)"
+                                                R"("objectID":"storageClassTable_tableStore","resetSelection":false})"),
+            published("/zelto/zeltoApp",
+                      R"({"clientID":41,"messageID":"resetSortHeaders","objectID":"storageClassTable_tableStore"})"),
+            published("/zelto/zeltoApp", R"({"clientID":41,"messageID":"dataFromServerForPI"})")};
+}
+
+// A rename also renames the storage class in the dictionary's constraints, a change of the
+// data as a whole, which brings in the memory sections.
+Expected storageClassRenamed() {
+    Expected messages{
+        published("/zelto/zeltoApp", R"({"clientID":41,"messageID":"dataFromServerForPI"})"),
+        published("/prototypeTable/store", R"({"info":{"operation":"appendOnLoad"},"messageID":"dataFromServer",)"
+                                           R"("objectID":"memorySectionTable_tableStore","resetSelection":false})"),
+        published("/zelto/zeltoApp",
+                  R"({"clientID":41,"messageID":"resetSortHeaders","objectID":"memorySectionTable_tableStore"})"),
+        published("/zelto/zeltoApp", R"({"clientID":41,"messageID":"dataFromServerForPI"})")};
+    for (auto& message : storageClassChanged()) messages.push_back(message);
+    return messages;
+}
+
+Expected joined(std::initializer_list<Expected> parts) {
+    Expected all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 std::string stored(const std::string& uuid, const std::string& property) {
@@ -109,7 +145,8 @@ TEST_F(PropertyUpdateRepliesTest, InspectorRejectionIsRecordedAndALaterAcceptedE
 
     editInInspector(exportedGlobal, "Name", "Fixed_name");
 
-    EXPECT_THAT(recorder.messages(), ElementsAre(success("Name", "Fixed_name"), tableRefresh(), sortReset()));
+    EXPECT_THAT(recorder.messages(), ElementsAreArray(joined({storageClassRenamed(),
+                                                              {success("Name", "Fixed_name"), tableRefresh(), sortReset()}})));
     EXPECT_FALSE(errors()->hasError(storageTable, exportedGlobal, "Name"));
     EXPECT_EQ(stored(exportedGlobal, "DisplayName"), "Fixed_name");
 }
@@ -133,8 +170,10 @@ TEST_F(PropertyUpdateRepliesTest, RowRejectionOfTheFirstPropertyReportsBothThenR
                R"({"property":"Description","value":"written"}]}})");
 
     EXPECT_THAT(recorder.messages(),
-                ElementsAre(success("Scope", "Imported"), success("Description", "written"), tableRefresh(),
-                            sortReset(), tableRefresh(), sortReset()));
+                // Scope is written, the pending description is re-applied, then the new one is written.
+                ElementsAreArray(joined({storageClassChanged(), storageClassChanged(), storageClassChanged(),
+                                         {success("Scope", "Imported"), success("Description", "written"),
+                                          tableRefresh(), sortReset(), tableRefresh(), sortReset()}})));
     EXPECT_TRUE(errors()->getErrorsFor(exportedGlobal).empty());
     EXPECT_EQ(stored(exportedGlobal, "Scope"), "Imported");
     EXPECT_EQ(stored(exportedGlobal, "Description"), "written");
@@ -148,7 +187,8 @@ TEST_F(PropertyUpdateRepliesTest, ARejectedNameThatBecameValidDoesNotOverwriteTh
 
     editInInspector(exportedGlobal, "Name", "Chosen_name");
 
-    EXPECT_THAT(recorder.messages(), ElementsAre(success("Name", "Chosen_name"), tableRefresh(), sortReset()));
+    EXPECT_THAT(recorder.messages(), ElementsAreArray(joined({storageClassRenamed(),
+                                                              {success("Name", "Chosen_name"), tableRefresh(), sortReset()}})));
     EXPECT_EQ(stored(exportedGlobal, "DisplayName"), "Chosen_name");
     EXPECT_FALSE(errors()->hasError(storageTable, exportedGlobal, "Name"));
 }

@@ -1,6 +1,7 @@
 #include "module/FeatureSwitches.hpp"
 #include "properties/StorageClassPane.hpp"
 #include "properties/TablePanes.hpp"
+#include "support/ScopedCatalogDirectory.hpp"
 #include "support/ScopedFeatures.hpp"
 
 #include <Poco/JSON/Array.h>
@@ -330,6 +331,86 @@ INSTANTIATE_TEST_SUITE_P(
                         "Source|text|Source||||", "HeaderFileName|textbox|Header file||||",
                         "SourceFileName|textbox|Source file||||"}}),
     [](const testing::TestParamInfo<PaneDetailCase>& info) { return std::string(info.param.name); });
+
+// "field:key ..." of a pane built while every text is its message identifier; a prompt of
+// another catalogue keeps its catalogue name and so shows as wrong.
+std::string promptKeysOf(const PropertyPane& pane) {
+    const std::string core = "VantixZeltoApp:core:";
+    std::string keys;
+    for (const auto& item : pane) {
+        const std::u16string wide = item->getPrompt();
+        std::string prompt(wide.begin(), wide.end());
+        if (prompt.compare(0, core.size(), core) == 0) prompt.erase(0, core.size());
+        keys += (keys.empty() ? "" : " ") + item->getField() + ":" + prompt;
+    }
+    return keys;
+}
+
+TEST(Panes, EveryItemTakesItsPromptFromItsOwnKey) {
+    kdtest::ScopedCatalogDirectory identifiersOnly;
+    auto switches = apply({1, 1, 1, 1, 1});
+    const std::vector<std::pair<std::function<PropertyPane()>, const char*>> cases = {
+        {storagePane(true, true),
+         "Name:ZeltoGroupDataDictionaryNameColumn Description:ZeltoGroupDataDictionaryDescriptionColumn "
+         "Source:ZeltoDataSourceColumn DataAccess:DataAccessLabel FilePlacementSection:FilePlacementGroup "
+         "Scope:ZeltoGroupDataScopeColumn HeaderFile:ZeltoGroupHeaderFileColumn "
+         "DefinitionFile:ZeltoGroupDefinitionFileColumn AccessFunctionSection:AccessFunctionOptionsGroup "
+         "AccessMethod.AccessInterface:AccessInterfaceLabel DirectlyAccessExternalData:DirectlyAccessExternalData "
+         "AccessFunctionSignatures:AccessFunctionSignatures AccessMethod.AllowedAccess:AllowedAccessLabel "
+         "AccessMethod.GetFunctionName:GetFunctionNameLabel AccessMethod.SetFunctionName:SetFunctionNameLabel "
+         "AccessMethod.MemorySection:AccessMethodMemorySection StorageOptionSection:StorageOptionsGroup "
+         "IsPolymorphic:IsPolymorphic SingleInstanceStorage:SingleInstanceStorage "
+         "SingleInstanceStorageType:ZeltoGroupDataDictionaryPackaging "
+         "SingleInstanceStructuredOptionsGroup:StructuredOptions "
+         "ComponentSingleInstance.TypeNamingRule:StructuredImplementationTypeNamingRuleColumn "
+         "ComponentSingleInstance.InstanceNamingRule:StructuredImplementationInstanceNamingRuleColumn "
+         "MultiInstanceStorage:MultiInstanceStorage MultiInstance.Packaging:ZeltoGroupDataDictionaryPackaging "
+         "MultiInstanceStructuredOptionsGroup:StructuredOptions "
+         "ComponentMultiInstance.TypeNamingRule:StructuredImplementationTypeNamingRuleColumn "
+         "ComponentMultiInstance.InstanceNamingRule:StructuredImplementationInstanceNamingRuleColumn "
+         "DataInit:GroupTableDataInitColumn MemorySection:ZeltoGroupDataDictionaryMemorySectionColumn "
+         "PreserveDimensions:PreserveDimensions QualifierOptionsGroup:QualifierOptions Const:IsConstPrompt "
+         "Volatile:IsVolatilePrompt OtherQualifier:QualifierPrompt DataUsageSection:DataUsageOptions "
+         "AccessibleByParameters:ForParameterUsage AccessibleBySignals:ForSignalUsage "
+         "AccessMethod.AccessibleByRootInports:ForRootInportUsage "
+         "AccessMethod.AccessibleByRootOutports:ForRootOutportUsage"},
+        {createGroupTablePropertyObjects,
+         "Name:ZeltoGroupDataDictionaryNameColumn Description:ZeltoGroupDataDictionaryDescriptionColumn "
+         "Source:ZeltoDataSourceColumn StorageClass_Packaging:ZeltoGroupDataDictionaryPackaging "
+         "Scope:ZeltoGroupDataScopeColumn HeaderFile:ZeltoGroupHeaderFileColumn "
+         "DefinitionFile:ZeltoGroupDefinitionFileColumn DataInit:GroupTableDataInitColumn "
+         "MemorySection:ZeltoGroupDataDictionaryMemorySectionColumn PreserveDimensions:PreserveDimensions "
+         "QualifierOptionsGroup:QualifierOptions IsConst:IsConstPrompt Volatile:IsVolatilePrompt "
+         "OtherQualifier:QualifierPrompt DataUsageSection:DataUsageOptions AccessibleByParameters:ForParameterUsage "
+         "AccessibleBySignals:ForSignalUsage"},
+        {createLegacyStorageClassPropertyObjects,
+         "Name:ZeltoGroupDataDictionaryNameColumn Description:ZeltoGroupDataDictionaryDescriptionColumn "
+         "Source:ZeltoDataSourceColumn StorageClass_Packaging:ZeltoGroupDataDictionaryPackaging "
+         "Scope:ZeltoGroupDataScopeColumn HeaderFile:ZeltoGroupHeaderFileColumn DataInit:GroupTableDataInitColumn "
+         "MemorySection:ZeltoGroupDataDictionaryMemorySectionColumn PreserveDimensions:PreserveDimensions "
+         "DataUsageSection:DataUsageOptions AccessibleByParameters:ForParameterUsage "
+         "AccessibleBySignals:ForSignalUsage CSCAttributesSchema:"},
+        {createMemorySectionPropertyObjects,
+         "Name:MemorySectionNameColumn Description:MemorySectionDescriptionColumn Source:ZeltoDataSourceColumn "
+         "Comment:MemorySectionCommentColumn StatementsSurround:MemorySectionStatementsSurroundColumn "
+         "PreStatement:MemorySectionPreStatementColumn PostStatement:MemorySectionPostStatementColumn"},
+        {createLegacyMemorySectionPropertyObjects,
+         "Name:MemorySectionNameColumn Description:MemorySectionDescriptionColumn Source:ZeltoDataSourceColumn "
+         "Comment:MemorySectionCommentColumn StatementsSurround:MemorySectionStatementsSurroundColumn "
+         "PreStatement:MemorySectionPreStatementColumn PostStatement:MemorySectionPostStatementColumn "
+         "QualifierOptionsGroup:QualifierOptions IsConst:MemorySectionIsConstPrompt "
+         "IsVolatile:MemorySectionIsVolatilePrompt Qualifier:MemorySectionQualifierPrompt"},
+        {createFunctionClassPropertyObjects,
+         "Name:FunctionClassNameColumn Description:FunctionClassDescriptionColumn Source:ZeltoDataSourceColumn "
+         "FunctionName:FunctionClassFunctionNameColumn MemorySection:FunctionClassMemorySectionColumn "
+         "HeaderFile:ZeltoGroupHeaderFileColumn DefinitionFile:ZeltoGroupDefinitionFileColumn"},
+        {createRuntimeEnvironmentPropertyObjects,
+         "Name:RuntimeEnvironmentNameColumn Description:RuntimeEnvironmentDescriptionColumn "
+         "Source:ZeltoDataSourceColumn HeaderFileName:RuntimeEnvironmentHeaderFileNameColumn "
+         "SourceFileName:RuntimeEnvironmentSourceFileNameColumn"},
+    };
+    for (const auto& [build, keys] : cases) EXPECT_EQ(promptKeysOf(build()), keys);
+}
 
 TEST(Panes, ASwitchChangedBetweenBuildsCountsAtTheNextBuild) {
     auto off = apply({0, 0, 0, 0, 0});

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,11 @@ struct Published {
     std::string channel;
     std::string text; // UTF-8
 };
+
+// How a failed expectation shows a published message.
+inline void PrintTo(const Published& published, std::ostream* out) {
+    *out << published.channel << " " << published.text;
+}
 
 // Records what is published while it exists (it installs itself as the publisher's sink).
 class PublishRecorder {
