@@ -159,7 +159,6 @@ void CmdDistributor::stop() {
 }
 
 void CmdDistributor::loop() {
-    std::deque<std::shared_ptr<CmdRequest>> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         while (!stopping_ && queue_.empty()) {
@@ -170,19 +169,19 @@ void CmdDistributor::loop() {
         if (stopping_) break;
         // Everything queued so far is taken at once and run in order; what arrives meanwhile
         // waits in the queue behind it.
-        batch.swap(queue_);
+        batch_.swap(queue_);
         lock.unlock();
-        while (!batch.empty()) {
+        while (!batch_.empty()) {
             if (stopped_.load(std::memory_order_acquire)) break;
-            auto request = std::move(batch.front());
-            batch.pop_front();
+            auto request = std::move(batch_.front());
+            batch_.pop_front();
             runRequest(*request);
         }
         lock.lock();
-        if (!batch.empty()) {
+        if (!batch_.empty()) {
             // Stopped part-way: the rest of the batch goes back in front of later requests.
-            for (auto it = batch.rbegin(); it != batch.rend(); ++it) queue_.push_front(std::move(*it));
-            batch.clear();
+            for (auto it = batch_.rbegin(); it != batch_.rend(); ++it) queue_.push_front(std::move(*it));
+            batch_.clear();
         }
     }
     lock.unlock();

@@ -92,7 +92,8 @@ public:
     bool has(const std::string& name) const;
     // The function of that name; an empty function when there is none.
     HostFunction find(const std::string& name) const;
-    // Runs the function on the calling thread; an undefined name fails with RuntimeException.
+    // Runs the function on the calling thread, which must be the command thread, as host-language
+    // code runs there (std::logic_error elsewhere); an undefined name fails with RuntimeException.
     HostResult call(const std::string& name, const std::vector<HostArg>& args) const;
     // Told of every call, an undefined name's included, before the function runs; returns the
     // observer it replaces, once no call is still telling that one.
@@ -225,6 +226,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<CmdRequest>> queue_;
+    // The requests the loop took from the queue and runs now; only the command thread uses it.
+    // A member, not a local of the loop: a process forked from another thread must still find
+    // it reachable.
+    std::deque<std::shared_ptr<CmdRequest>> batch_;
     bool stopping_ = false;
     bool loopWaiting_ = false;
     std::atomic<bool> stopped_{false}; // stopping_, read by the loop without the lock

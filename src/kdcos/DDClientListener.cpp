@@ -8,9 +8,9 @@ namespace zeltoapp::mi {
 
 namespace {
 // The report's sets that the listener reads; the fourth (index 3) is not one of them.
-constexpr int addedSet = 0;
-constexpr int modifiedSet = 1;
-constexpr int removedSet = 2;
+constexpr int firstSet = 0;
+constexpr int secondSet = 1;
+constexpr int thirdSet = 2;
 constexpr int fifthSet = 4;
 } // namespace
 
@@ -54,11 +54,11 @@ bool DDClientListener::collectSections(const std::vector<dmr::ChangedObject>& ob
 }
 
 void DDClientListener::dictionaryChangeHandler(const dmr::ChangeReport& report) {
-    SectionSet addedSections, modifiedSections, fifthSections;
-    const bool addedGave = collectSections(report.sets[addedSet], addedSections);
-    bool removedQualifies = false;
-    for (const auto& object : report.sets[removedSet]) removedQualifies = removedQualifies || qualifies(object);
-    const bool modifiedGave = collectSections(report.sets[modifiedSet], modifiedSections);
+    SectionSet firstSections, secondSections, fifthSections;
+    const bool firstGave = collectSections(report.sets[firstSet], firstSections);
+    bool thirdQualifies = false;
+    for (const auto& object : report.sets[thirdSet]) thirdQualifies = thirdQualifies || qualifies(object);
+    const bool secondGave = collectSections(report.sets[secondSet], secondSections);
     collectSections(report.sets[fifthSet], fifthSections);
 
     auto& manager = zeltodictionary::ZeltoDictionaryMgr::getInstance();
@@ -70,9 +70,10 @@ void DDClientListener::dictionaryChangeHandler(const dmr::ChangeReport& report) 
     }
 
     SectionSet changed;
-    if (!removedQualifies && (addedGave || modifiedGave)) {
-        changed = addedSections;
-        changed.insert(modifiedSections.begin(), modifiedSections.end());
+    // The fifth set widens a change that the first two name, but never names one by itself.
+    if (!thirdQualifies && (firstGave || secondGave)) {
+        changed = firstSections;
+        changed.insert(secondSections.begin(), secondSections.end());
         changed.insert(fifthSections.begin(), fifthSections.end());
     } else {
         changed = sections::mainSections();

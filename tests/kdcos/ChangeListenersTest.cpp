@@ -433,9 +433,6 @@ TEST_F(ChangeListenersTest, AnOutsideEditReachesEachListenerOnceOnTheEditingThre
     for (const auto& thread : log.threads()) EXPECT_EQ(thread, editor);
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(ChangeListenersTest, ARenamedMemorySectionAlsoRefreshesTheStorageClassesThatFollowIt) {
     zeltoapp::mi::DDClientListener listener;
@@ -445,9 +442,6 @@ TEST_F(ChangeListenersTest, ARenamedMemorySectionAlsoRefreshesTheStorageClassesT
                                    {option("MemorySection", 9501)}}));
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(ChangeListenersTest, AHostLanguageFunctionsChangeReachesEachListenerOnceOnTheCommandThread) {
     zeltoapp::mi::DDClientListener first;
@@ -463,6 +457,19 @@ TEST_F(ChangeListenersTest, AHostLanguageFunctionsChangeReachesEachListenerOnceO
     EXPECT_EQ(log.lines(), joined({memorySectionsRefreshed(9601), {option("MemorySection", 9601)},
                                    memorySectionsRefreshed(9602), {option("MemorySection", 9602)}}));
     for (const auto& thread : log.threads()) EXPECT_EQ(thread, commandThread);
+}
+
+
+TEST_F(ChangeListenersTest, WithoutTheEntryClassEveryElementCounts) {
+    // An empty connection has no metamodel, so no "ENTRY" class, and finds no section names.
+    zeltoapp::mi::DDClientListener listener;
+    listener.initialize(vndd::DDConnection(), 9701);
+    ASSERT_TRUE(listener.entryClass().isEmpty());
+    dmr::ChangeReport report;
+    report.sets[0].push_back(otherObject());
+    listener.dictionaryChangeHandler(report);
+    // The element names the empty section, which has no table store: the inspector alone.
+    EXPECT_EQ(log.lines(), Log{inspector(9701)});
 }
 
 } // namespace
