@@ -31,6 +31,9 @@ struct ColumnSettings {
     bool takesDefaultOrderID = true;
 };
 
+// The options of a column that has none.
+inline Poco::JSON::Object noOptions() { return Poco::JSON::Object(); }
+
 // Builds a table's columns in order, numbering them as they are built.
 struct ColumnListBuilder {
     int nextDefaultOrderID = 0;
