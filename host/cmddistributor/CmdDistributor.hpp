@@ -5,6 +5,7 @@
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -91,7 +92,8 @@ public:
     bool has(const std::string& name) const;
     // The function of that name; an empty function when there is none.
     HostFunction find(const std::string& name) const;
-    // Runs the function on the calling thread; an undefined name fails with RuntimeException.
+    // Runs the function on the calling thread, which must be the command thread, as host-language
+    // code runs there (std::logic_error elsewhere); an undefined name fails with RuntimeException.
     HostResult call(const std::string& name, const std::vector<HostArg>& args) const;
     // Told of every call, an undefined name's included, before the function runs; returns the
     // observer it replaces, once no call is still telling that one.
@@ -201,6 +203,12 @@ public:
     static std::shared_ptr<CmdDistributor> start();
     // Stops the current distributor; later requests fail with "No CmdDistributor available".
     static void stopCurrent();
+    // Makes hand-offs fail as the host refuses them (tests): of the requests of that requester
+    // (its source name), the `after` next ones run, then `times` fail with RuntimeException(id,
+    // message) without running, on whichever thread they are made.
+    static void failRequests(const std::string& requester, std::size_t after, std::size_t times, std::string id,
+                             std::u16string message);
+    static void clearRequestFailures();
 
     ~CmdDistributor();
 
@@ -224,8 +232,13 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<CmdRequest>> queue_;
+    // The requests the loop took from the queue and runs now; only the command thread uses it.
+    // A member, not a local of the loop: a process forked from another thread must still find
+    // it reachable.
+    std::deque<std::shared_ptr<CmdRequest>> batch_;
     bool stopping_ = false;
     bool loopWaiting_ = false;
+    std::atomic<bool> stopped_{false}; // stopping_, read by the loop without the lock
     std::thread thread_;
     std::thread::id commandThread_;
 };

@@ -46,6 +46,7 @@ HostFunction FunctionRegistry::find(const std::string& name) const {
 }
 
 HostResult FunctionRegistry::call(const std::string& name, const std::vector<HostArg>& args) const {
+    cmddistributor::requireCommandThread("kdvm::FunctionRegistry::call");
     {
         // Held while the observer runs, so that replacing an observer waits for calls in flight.
         std::lock_guard<std::recursive_mutex> observing(observerMutex_);

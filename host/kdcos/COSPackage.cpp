@@ -24,6 +24,16 @@ PackageRegistry& registry() {
     return *instance;
 }
 
+struct ObservedCalls {
+    std::mutex mutex;
+    COSPackage::CallObserver observer;
+};
+
+ObservedCalls& observedCalls() {
+    static auto* instance = new ObservedCalls;
+    return *instance;
+}
+
 [[noreturn]] void raise(const std::string& key, std::vector<resource_core::MsgArg> args) {
     throw vndiag::makeDiagnostic(resource_core::BaseMsgID("KALDRA:class", key, std::move(args)));
 }
@@ -154,7 +164,29 @@ std::vector<kdxArray*> COSPackage::callFunction(const std::string& name, int num
     std::vector<kdxArray*> results(outputs.begin(), outputs.begin() + produced);
     std::fill(outputs.begin(), outputs.begin() + produced, nullptr);
     releaseOutputs();
+
+    CallObserver observer;
+    {
+        auto& observed = observedCalls();
+        std::lock_guard<std::mutex> lock(observed.mutex);
+        observer = observed.observer;
+    }
+    if (observer) {
+        try {
+            observer(*this, name, inputs);
+        } catch (...) {
+            for (kdxArray* result : results) kdxDestroyArray(result);
+            throw;
+        }
+    }
     return results;
+}
+
+COSPackage::CallObserver COSPackage::setCallObserver(CallObserver observer) {
+    auto& observed = observedCalls();
+    std::lock_guard<std::mutex> lock(observed.mutex);
+    std::swap(observed.observer, observer);
+    return observer;
 }
 
 void COSPackage::ensureDefined() {

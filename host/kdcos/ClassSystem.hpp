@@ -203,6 +203,12 @@ public:
     std::vector<kdxArray*> callFunction(const std::string& name, int numberRequested,
                                         const std::vector<const kdxArray*>& inputs);
 
+    // Told of every call of a package function through callFunction that returned normally,
+    // after it returned; returns the observer it replaces.
+    using CallObserver = std::function<void(const COSPackage& package, const std::string& name,
+                                            const std::vector<const kdxArray*>& inputs)>;
+    static CallObserver setCallObserver(CallObserver observer);
+
     ~COSPackage();
 
 private:

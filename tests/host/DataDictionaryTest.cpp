@@ -132,6 +132,32 @@ TEST_F(DataDictionaryTest, ADestroyedHandlerReceivesNothingMore) {
     EXPECT_EQ(survivor.reports.size(), 1u);
 }
 
+// A handler removed while its own delivery runs on the same thread: the removal returns at once
+// and nothing more reaches it.
+TEST_F(DataDictionaryTest, AHandlerRemovesItselfInsideItsOwnDelivery) {
+    struct SelfRemovingHandler : RecordingHandler {
+        explicit SelfRemovingHandler(vndd::DDConnection connection) : connection(std::move(connection)) {}
+        void dictionaryChangeNotification(const dmr::ChangeReport& report) override {
+            RecordingHandler::dictionaryChangeNotification(report);
+            connection.removeEventHandler(this);
+        }
+        vndd::DDConnection connection;
+    };
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    SelfRemovingHandler handler(connection);
+    connection.addEventHandler(&handler);
+    const int exported = entryNamed(*plant, "ExportedGlobal").id;
+    std::thread changer([&] {
+        vndiag::util::diagnostics own;
+        plant->setProperty(exported, "Scope", "Imported", own);
+        plant->setProperty(exported, "Scope", "Exported", own);
+    });
+    changer.join();
+    EXPECT_EQ(handler.reports.size(), 1u);
+    EXPECT_THAT(handler.calls, ::testing::ElementsAre("begin", "change", "preEnd", "end"));
+}
+
 // A handler that blocks inside a delivery until it is released; what it tells lives outside it.
 // It leaves its connection first thing, while all of it is still whole.
 struct BlockingHandler : dmr::EventHandler {

@@ -2,9 +2,12 @@
 
 #include "cmddistributor/CmdDistributor.hpp"
 #include "i18n/MessageCatalog.hpp"
+#include "support/TestHost.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -16,7 +19,8 @@ using Names = std::vector<std::string>;
 class DefaultHostFunctionsTest : public kdtest::ExamplePlantTest {
 protected:
     kdvm::HostResult call(const std::string& function, const Args& args) {
-        return kdvm::FunctionRegistry::instance().call("zelto.internal.ZeltoDataStaticAPI." + function, args);
+        return kdtest::onCommandThread(
+            [&] { return kdvm::FunctionRegistry::instance().call("zelto.internal.ZeltoDataStaticAPI." + function, args); });
     }
 
     // The identifier of the failure of a call, or "" when it succeeds.
@@ -169,14 +173,23 @@ TEST_F(DefaultHostFunctionsTest, EditorFunctionsExistAndValidateInputChecksNames
           "vantixzelto.internal.app.ZeltoDataMethods.getStorageClassInNonBuiltinPkg",
           "vantixzelto.internal.app.ZeltoDataMethods.showHelp"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(registry.call(name, {std::u16string(u"plant.vndd")}));
+        EXPECT_FALSE(kdtest::onCommandThread([&] { return registry.call(name, {std::u16string(u"plant.vndd")}); }));
     }
     auto validate = [&](const std::string& field, const std::string& value) {
-        return registry
-            .call("vantixzelto.internal.app.ZeltoDataMethods.ValidateInput",
-                  {std::string("zeltodata_zelto_group_data_dictionary_table"), field, value})
+        return kdtest::onCommandThread([&] {
+                   return registry.call("vantixzelto.internal.app.ZeltoDataMethods.ValidateInput",
+                                        {std::string("zeltodata_zelto_group_data_dictionary_table"), field, value});
+               })
             .value_or(u"<none>");
     };
+    // Host-language code runs on the command thread only.
+    try {
+        registry.call("vantixzelto.internal.app.ZeltoDataMethods.showHelp", {std::string("topic")});
+        ADD_FAILURE() << "a host-language function ran off the command thread";
+    } catch (const std::logic_error& failure) {
+        EXPECT_THAT(failure.what(), ::testing::StartsWith("kdvm::FunctionRegistry::call runs only on the host's "
+                                                          "command thread"));
+    }
     EXPECT_EQ(validate("Name", "Good_Name1"), u"");
     EXPECT_EQ(validate("HeaderFile", "3 files.h"), u"");
     EXPECT_THAT(kdl::i18n::to_string(validate("Name", "3bad")), ::testing::HasSubstr("'3bad' is not a valid name"));

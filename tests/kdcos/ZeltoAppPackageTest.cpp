@@ -53,10 +53,11 @@ protected:
         KDInitialize_zelto_app_handlers();
     }
 
+    // Closed as host code closes them, so that the host's views of them go too.
     void TearDown() override {
         for (long id : {200L, 201L, 202L}) {
-            MainController::getInstance().closeClient(id);
-            MainController::getInstance().closeClient(id);
+            call("removeClientModelAssociation", {values.keep(kdxCreateInt64Scalar(id))});
+            call("removeClientModelAssociation", {values.keep(kdxCreateInt64Scalar(id))});
         }
     }
 

@@ -14,6 +14,14 @@
 #include <string>
 
 namespace {
+bool inForkedChild = false;
+}
+
+// The forked child keeps none of its parent's other threads (the command thread among them):
+// the leak check at its exit would stop threads that are gone, hang or report their memory.
+extern "C" int __lsan_is_turned_off() { return inForkedChild ? 1 : 0; }
+
+namespace {
 
 // The singletons are made in a child process, which then exits; the parent reads the order in
 // which the module deleted them.
@@ -23,6 +31,7 @@ TEST(ExitSequenceTest, SingletonsAreDeletedWorkerDispatcherFirstMainControllerLa
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        inForkedChild = true;
         close(channel[0]);
         const int out = channel[1];
         zeltoapp::ExitSequence::setObserver([out](const std::string& step) {
