@@ -11,6 +11,13 @@
 namespace zeltoapp {
 
 // What a table's factory sets on one column.
+// A column's additional information. Poco's default constructor is explicit, so that "{}"
+// could not stand for none in a column's settings under every compiler.
+struct ColumnOptions : Poco::JSON::Object {
+    ColumnOptions() = default;
+    ColumnOptions(const Poco::JSON::Object& options) : Poco::JSON::Object(options) {}
+};
+
 struct ColumnSettings {
     std::string field;
     int minWidth = 0;
@@ -19,7 +26,7 @@ struct ColumnSettings {
     // A message of the core catalogue: the column's label and short label.
     std::string labelKey;
     // The additional information; none when empty.
-    Poco::JSON::Object options;
+    ColumnOptions options;
     // One column of the storage-class table keeps the framework's default order identifier.
     bool takesDefaultOrderID = true;
 };
