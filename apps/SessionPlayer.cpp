@@ -90,7 +90,7 @@ const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions()
         {"changeDictionaryParameter", {&SessionPlayer::changeDictionaryParameter, Thread::Command}},
         {"refuseWrite", {&SessionPlayer::refuseWrite, Thread::Session}},
         {"writeLog", {&SessionPlayer::writeLog, Thread::Session}},
-        {"viewRows", {&SessionPlayer::viewRows, Thread::Session}},
+        {"failRequests", {&SessionPlayer::failRequests, Thread::Session}},
         // The table framework asks from its own thread, not the command thread.
         {"tableColumns", {&SessionPlayer::tableColumns, Thread::Session}},
         {"tableRows", {&SessionPlayer::tableRows, Thread::Session}},
@@ -338,11 +338,16 @@ void SessionPlayer::writeLog(const Poco::JSON::Object& action) {
     printer_.writes(path, writes);
 }
 
-void SessionPlayer::viewRows(const Poco::JSON::Object& action) {
-    const int view = requiredInteger(action, "view");
-    const int count = requiredInteger(action, "count");
-    if (count < 0 || count > 1000) throw SessionLineError("field \"count\" must be from 0 to 1000");
-    ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(view, std::vector<ovi::ObjectRef>(count));
+void SessionPlayer::failRequests(const Poco::JSON::Object& action) {
+    const std::string requester = requiredString(action, "requester");
+    const std::string id = requiredString(action, "id");
+    const std::u16string message = kdl::i18n::to_ustring(requiredString(action, "message"));
+    const int after = optionalInteger(action, "after", 0);
+    const int times = optionalInteger(action, "times", 1);
+    if (after < 0) throw SessionLineError("field \"after\" must not be negative");
+    if (times < 1) throw SessionLineError("field \"times\" must be at least 1");
+    cmddistributor::CmdDistributor::failRequests(requester, static_cast<std::size_t>(after),
+                                                 static_cast<std::size_t>(times), id, message);
 }
 
 void SessionPlayer::closeContainer(const Poco::JSON::Object& action) {

@@ -65,7 +65,7 @@ private:
     void redo(const Poco::JSON::Object& action);
     void refuseWrite(const Poco::JSON::Object& action);
     void writeLog(const Poco::JSON::Object& action);
-    void viewRows(const Poco::JSON::Object& action);
+    void failRequests(const Poco::JSON::Object& action);
     void tableColumns(const Poco::JSON::Object& action);
     void tableRows(const Poco::JSON::Object& action);
     void tableCells(const Poco::JSON::Object& action);

@@ -41,6 +41,43 @@ CurrentDistributor& currentDistributor() {
     return *instance;
 }
 
+struct RequestFailure {
+    std::string requester;
+    std::size_t after;
+    std::size_t times;
+    RuntimeException failure;
+};
+
+struct RequestFailures {
+    std::atomic<bool> any{false}; // spares every hand-off the lock while no failure is armed
+    std::mutex mutex;
+    std::vector<RequestFailure> armed;
+};
+
+RequestFailures& requestFailures() {
+    static auto* instance = new RequestFailures;
+    return *instance;
+}
+
+// The failure that the request meets, counting it; none when it may run.
+boost::optional<RuntimeException> failureFor(const CmdRequest& request) {
+    auto& failures = requestFailures();
+    if (!failures.any.load(std::memory_order_acquire)) return boost::none;
+    std::lock_guard<std::mutex> lock(failures.mutex);
+    for (auto it = failures.armed.begin(); it != failures.armed.end(); ++it) {
+        if (it->requester != request.requester()) continue;
+        if (it->after > 0) {
+            --it->after;
+            return boost::none;
+        }
+        RuntimeException failure = it->failure;
+        if (--it->times == 0) failures.armed.erase(it);
+        failures.any.store(!failures.armed.empty(), std::memory_order_release);
+        return failure;
+    }
+    return boost::none;
+}
+
 } // namespace
 
 RuntimeException::RuntimeException(std::string id, std::u16string message)
@@ -121,8 +158,28 @@ void CmdDistributor::stopCurrent() {
 
 CmdDistributor::~CmdDistributor() { stop(); }
 
+void CmdDistributor::failRequests(const std::string& requester, std::size_t after, std::size_t times, std::string id,
+                                  std::u16string message) {
+    if (times == 0) return;
+    auto& failures = requestFailures();
+    std::lock_guard<std::mutex> lock(failures.mutex);
+    failures.armed.push_back({requester, after, times, RuntimeException(std::move(id), std::move(message))});
+    failures.any.store(true, std::memory_order_release);
+}
+
+void CmdDistributor::clearRequestFailures() {
+    auto& failures = requestFailures();
+    std::lock_guard<std::mutex> lock(failures.mutex);
+    failures.armed.clear();
+    failures.any.store(false, std::memory_order_release);
+}
+
 void CmdDistributor::enqueue(std::shared_ptr<CmdRequest> request) {
     if (!request) return;
+    if (auto failure = failureFor(*request)) {
+        request->cancel(std::make_exception_ptr(*failure));
+        return;
+    }
     if (onCommandThread()) {
         runRequest(*request);
         return;

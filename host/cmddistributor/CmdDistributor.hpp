@@ -203,6 +203,12 @@ public:
     static std::shared_ptr<CmdDistributor> start();
     // Stops the current distributor; later requests fail with "No CmdDistributor available".
     static void stopCurrent();
+    // Makes hand-offs fail as the host refuses them (tests): of the requests of that requester
+    // (its source name), the `after` next ones run, then `times` fail with RuntimeException(id,
+    // message) without running, on whichever thread they are made.
+    static void failRequests(const std::string& requester, std::size_t after, std::size_t times, std::string id,
+                             std::u16string message);
+    static void clearRequestFailures();
 
     ~CmdDistributor();
 

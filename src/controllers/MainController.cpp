@@ -45,7 +45,8 @@ void MainController::destroyInstance() {
     delete instance;
 }
 
-MainController::MainController() : zeltoDictionaryHandler(*this) {
+MainController::MainController()
+    : zeltoDictionaryHandler([this](double modelHandle) { return getClientIDsForModel(modelHandle); }) {
     zeltodictionary::ZeltoDictionaryMgr::getInstance().registerEventHandler(&zeltoDictionaryHandler);
 }
 

@@ -1,6 +1,6 @@
 #include "kdcos/DDClientListener.hpp"
 
-#include "controllers/OptionListManager.hpp"
+#include "kdcos/EditorServices.hpp"
 #include "kdcos/SectionRefresh.hpp"
 #include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
@@ -82,9 +82,8 @@ void DDClientListener::dictionaryChangeHandler(const dmr::ChangeReport& report) 
     }
     refreshSections(changed, clientID);
 
-    auto& optionLists = OptionListManager::getInstance();
-    if (changed.count(sections::memorySections)) optionLists.notifyOptionListChanged(clientID, "MemorySection");
-    if (changed.count(sections::functionClasses)) optionLists.notifyOptionListChanged(clientID, "FunctionClass");
+    if (changed.count(sections::memorySections)) editor::notifyOptionListChanged(clientID, "MemorySection");
+    if (changed.count(sections::functionClasses)) editor::notifyOptionListChanged(clientID, "FunctionClass");
 }
 
 } // namespace zeltoapp::mi

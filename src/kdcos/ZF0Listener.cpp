@@ -1,6 +1,6 @@
 #include "kdcos/ZF0Listener.hpp"
 
-#include "controllers/OptionListManager.hpp"
+#include "kdcos/EditorServices.hpp"
 #include "kdcos/SectionRefresh.hpp"
 #include "module/Publishing.hpp"
 #include "zeltodictionary/Container.hpp"
@@ -70,10 +70,10 @@ void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::C
     }
     zeltoapp::refreshSections(changed, clientID);
 
-    auto& optionLists = zeltoapp::OptionListManager::getInstance();
-    if (changed.count(sections::accessMethods)) optionLists.notifyOptionListChanged(clientID, "AccessMethod");
-    if (changed.count(sections::memorySections)) optionLists.notifyOptionListChanged(clientID, "MemorySection");
-    if (changed.count(sections::functionClasses)) optionLists.notifyOptionListChanged(clientID, "FunctionClass");
+    using zeltoapp::editor::notifyOptionListChanged;
+    if (changed.count(sections::accessMethods)) notifyOptionListChanged(clientID, "AccessMethod");
+    if (changed.count(sections::memorySections)) notifyOptionListChanged(clientID, "MemorySection");
+    if (changed.count(sections::functionClasses)) notifyOptionListChanged(clientID, "FunctionClass");
 
     if (container && container->container().getStatus() == focusLastRowStatus && !listSections[0].empty())
         zeltoapp::sendFocusLastRow(*listSections[0].begin(), clientID);

@@ -1,12 +1,12 @@
 #include "kdcos/ZeltoDictionaryHandler.hpp"
 
-#include "controllers/MainController.hpp"
 #include "kdcos/SectionRefresh.hpp"
 #include "zeltodictionary/Container.hpp"
 
 namespace zeltoapp {
 
-ZeltoDictionaryHandler::ZeltoDictionaryHandler(MainController& mainController) : mainController(mainController) {}
+ZeltoDictionaryHandler::ZeltoDictionaryHandler(ClientsOfModel clientsOfModel)
+    : clientsOfModel(std::move(clientsOfModel)) {}
 
 ZeltoDictionaryHandler::~ZeltoDictionaryHandler() = default;
 
@@ -18,7 +18,7 @@ void ZeltoDictionaryHandler::closeContainerView(const zeltodictionary::DataModel
 
 void ZeltoDictionaryHandler::notifyDictionaryParamChangeEvent(VNRootBD* blockDiagram) {
     if (!blockDiagram) return;
-    for (long clientID : mainController.getClientIDsForModel(blockDiagram->getHandle()))
+    for (long clientID : clientsOfModel(blockDiagram->getHandle()))
         refreshSections(sections::mainSections(), clientID);
 }
 

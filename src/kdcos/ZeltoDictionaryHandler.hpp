@@ -2,14 +2,17 @@
 
 #include "zeltodictionary/ZeltoDictionaryEventHandler.hpp"
 
+#include <functional>
+#include <vector>
+
 namespace zeltoapp {
 
-class MainController;
-
-// Handles the zelto-dictionary manager's container events for the main controller.
+// Handles the zelto-dictionary manager's container events for the main controller, which
+// embeds it and tells it the clients of a model.
 class ZeltoDictionaryHandler : public zeltodictionary::data::VnZeltoDictionaryEventHandler {
 public:
-    explicit ZeltoDictionaryHandler(MainController& mainController);
+    using ClientsOfModel = std::function<std::vector<long>(double modelHandle)>;
+    explicit ZeltoDictionaryHandler(ClientsOfModel clientsOfModel);
     ~ZeltoDictionaryHandler() override;
 
     // Stops tracking the container's changes and closes its views; a data-dictionary
@@ -19,7 +22,7 @@ public:
     void notifyDictionaryParamChangeEvent(VNRootBD* blockDiagram) override;
 
 private:
-    MainController& mainController;
+    ClientsOfModel clientsOfModel;
 };
 
 } // namespace zeltoapp

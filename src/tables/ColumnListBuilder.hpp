@@ -11,6 +11,13 @@
 namespace zeltoapp {
 
 // What a table's factory sets on one column.
+// A column's additional information. Poco's default constructor is explicit, so that "{}"
+// could not stand for none in a column's settings under every compiler.
+struct ColumnOptions : Poco::JSON::Object {
+    ColumnOptions() = default;
+    ColumnOptions(const Poco::JSON::Object& options) : Poco::JSON::Object(options) {}
+};
+
 struct ColumnSettings {
     std::string field;
     int minWidth = 0;
@@ -19,10 +26,13 @@ struct ColumnSettings {
     // A message of the core catalogue: the column's label and short label.
     std::string labelKey;
     // The additional information; none when empty.
-    Poco::JSON::Object options;
+    ColumnOptions options;
     // One column of the storage-class table keeps the framework's default order identifier.
     bool takesDefaultOrderID = true;
 };
+
+// The options of a column that has none.
+inline Poco::JSON::Object noOptions() { return Poco::JSON::Object(); }
 
 // Builds a table's columns in order, numbering them as they are built.
 struct ColumnListBuilder {

@@ -48,17 +48,17 @@ ovi::Table* zeltodata_function_class_table() {
     using namespace zeltoapp;
     ColumnListBuilder builder;
     builder.addColumn<FunctionClassNameColumnTag, VM>(
-        {"Name", 15, 20, "validationtextbox", "FunctionClassNameColumn", {}, true});
+        {"Name", 15, 20, "validationtextbox", "FunctionClassNameColumn", noOptions(), true});
     builder.addColumn<FunctionClassFunctionNameColumnTag, VM>(
-        {"FunctionName", 15, 20, "validationtextbox", "FunctionClassFunctionNameColumn", {}, true});
+        {"FunctionName", 15, 20, "validationtextbox", "FunctionClassFunctionNameColumn", noOptions(), true});
     builder.addColumn<FunctionClassMemorySectionColumnTag, VM>(
-        {"MemorySection", 15, 20, "optionlist", "FunctionClassMemorySectionColumn", {}, true});
+        {"MemorySection", 15, 20, "optionlist", "FunctionClassMemorySectionColumn", noOptions(), true});
     if (isOnWhenPositive(VNFEAT_EnableFileControlForVantixFcns)) {
         builder.addColumn<FunctionClassHeaderFileColumnTag, VM>(
-            {"HeaderFile", 15, 20, "textbox", "ZeltoGroupHeaderFileColumn", {}, true});
+            {"HeaderFile", 15, 20, "textbox", "ZeltoGroupHeaderFileColumn", noOptions(), true});
         builder.addColumn<FunctionClassDefinitionFileColumnTag, VM>(
-            {"DefinitionFile", 15, 20, "textbox", "ZeltoGroupDefinitionFileColumn", {}, true});
+            {"DefinitionFile", 15, 20, "textbox", "ZeltoGroupDefinitionFileColumn", noOptions(), true});
     }
-    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", noOptions(), true});
     return new FunctionClassTable(builder.columns);
 }

@@ -30,16 +30,16 @@ ovi::Table* zeltodata_memory_section_table() {
     using namespace zeltoapp;
     ColumnListBuilder builder;
     builder.addColumn<MemorySectionNameColumnTag, VM>(
-        {"Name", 15, 17, "validationtextbox", "MemorySectionNameColumn", {}, true});
+        {"Name", 15, 17, "validationtextbox", "MemorySectionNameColumn", noOptions(), true});
     builder.addColumn<MemorySectionCommentColumnTag, VM>(
-        {"Comment", 15, 17, "validationtextbox", "MemorySectionCommentColumn", {}, true});
+        {"Comment", 15, 17, "validationtextbox", "MemorySectionCommentColumn", noOptions(), true});
     builder.addColumn<MemorySectionStatementsSurroundColumnTag, VM>({"StatementsSurround", 15, 17, "enumoption",
                                                                      "MemorySectionStatementsSurroundColumn",
                                                                      getStatementsSurroundOptions(), true});
     builder.addColumn<MemorySectionPreStatementColumnTag, VM>(
-        {"PreStatement", 15, 17, "validationtextbox", "MemorySectionPreStatementColumn", {}, true});
+        {"PreStatement", 15, 17, "validationtextbox", "MemorySectionPreStatementColumn", noOptions(), true});
     builder.addColumn<MemorySectionPostStatementColumnTag, VM>(
-        {"PostStatement", 15, 17, "validationtextbox", "MemorySectionPostStatementColumn", {}, true});
-    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+        {"PostStatement", 15, 17, "validationtextbox", "MemorySectionPostStatementColumn", noOptions(), true});
+    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", noOptions(), true});
     return new MemorySectionTable(builder.columns);
 }

@@ -26,9 +26,9 @@ ovi::Table* zeltodata_runtime_environment_table() {
     using namespace zeltoapp;
     ColumnListBuilder builder;
     builder.addColumn<RuntimeEnvironmentNameColumnTag, VM>(
-        {"Name", 15, 17, "validationtextbox", "RuntimeEnvironmentNameColumn", {}, true});
+        {"Name", 15, 17, "validationtextbox", "RuntimeEnvironmentNameColumn", noOptions(), true});
     builder.addColumn<RuntimeEnvironmentHeaderFileNameColumnTag, VM>(
-        {"HeaderFileName", 25, 25, "validationtextbox", "RuntimeEnvironmentHeaderFileNameColumn", {}, true});
-    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+        {"HeaderFileName", 25, 25, "validationtextbox", "RuntimeEnvironmentHeaderFileNameColumn", noOptions(), true});
+    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", noOptions(), true});
     return new RuntimeEnvironmentTable(builder.columns);
 }

@@ -99,22 +99,22 @@ ovi::Table* zeltodata_zelto_group_data_dictionary_table() {
     using namespace zeltoapp;
     ColumnListBuilder builder;
     builder.addColumn<ZeltoGroupDataDictionaryNameColumnTag, VM>(
-        {"Name", 15, 15, "validationtextbox", "ZeltoGroupDataDictionaryNameColumn", {}, true});
+        {"Name", 15, 15, "validationtextbox", "ZeltoGroupDataDictionaryNameColumn", noOptions(), true});
     if (isOnWhenPositive(VNFEAT_EnableDataAccessInZeltoDictionary))
         builder.addColumn<ZeltoGroupDataAccessColumnTag, VM>(
             {"DataAccess", 20, 10, "enumoption", "DataAccessLabel", getDataAccessOptions(), true});
     builder.addColumn<ZeltoGroupDataDictionaryDataScopeColumnTag, VM>(
         {"Scope", 20, 10, "enumoption", "ZeltoGroupDataScopeColumn", getScopeOptions(), true});
     builder.addColumn<GroupTableHeaderFileColumnTag, VM>(
-        {"HeaderFile", 20, 15, "textbox", "GroupTableHeaderFileColumn", {}, true});
+        {"HeaderFile", 20, 15, "textbox", "GroupTableHeaderFileColumn", noOptions(), true});
     builder.addColumn<GroupTableDefinitionFileColumnTag, VM>(
-        {"DefinitionFile", 20, 15, "textbox", "ZeltoGroupDefinitionFileColumn", {}, false});
+        {"DefinitionFile", 20, 15, "textbox", "ZeltoGroupDefinitionFileColumn", noOptions(), false});
     builder.addColumn<ZeltoGroupDataDictionaryPackagingColumnTag, VM>({"StorageClass_Packaging", 20, 12, "enumoption",
                                                "ZeltoGroupDataDictionaryPackagingColumn", getPackagingOptions(), true});
     builder.addColumn<GroupTableDataInitColumnTag, VM>(
         {"DataInit", 20, 10, "enumoption", "GroupTableDataInitColumn", getDataInitOptions(), true});
     builder.addColumn<ZeltoGroupDataDictionaryMemorySectionColumnTag, VM>(
-        {"MemorySection", 15, 12, "optionlist", "ZeltoGroupDataDictionaryMemorySectionColumn", {}, true});
-    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+        {"MemorySection", 15, 12, "optionlist", "ZeltoGroupDataDictionaryMemorySectionColumn", noOptions(), true});
+    builder.addColumn<ZeltoDataSourceColumnTag, VM>({"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", noOptions(), true});
     return new ZeltoGroupDataDictionaryTable(builder.columns);
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the message handler of a session with an open data-dictionary editor,
 // a model editor and a table view registered with the first, showing two rows. For some inputs
-// the editors' dictionaries refuse a write, so that the edits' failure paths are fuzzed too.
+// the editors' dictionaries refuse a write, or the host refuses an editor's hand-off to the
+// command thread, so that the edits' failure paths are fuzzed too.
 // Exceptions are an accepted outcome of malformed messages; crashes, hangs, leaks and sanitizer
 // reports are not.
 #include "cmddistributor/CmdDistributor.hpp"
@@ -50,9 +51,13 @@ void openSession() {
     ovi::OVIInstance::getInstance()->getViewObjectManager()->setRows(tableView, {ovi::ObjectRef(), ovi::ObjectRef()});
 }
 
-// The input picks whether a write is refused, of which property, and once or every time.
+// The input picks whether a write is refused, of which property, and once or every time, and
+// whether one of the editors' first hand-offs is refused.
 void armRefusal(const std::string& text) {
     const std::size_t pick = std::hash<std::string>()(text);
+    if ((pick / 256) % 4 == 0)
+        cmddistributor::CmdDistributor::failRequests("controllers/ClientController", (pick / 1024) % 3, 1,
+                                                     "fuzz:Refused", u"refused by the fuzzer");
     if (pick % 2 != 0) return;
     const std::size_t properties = sizeof(refusableProperties) / sizeof(refusableProperties[0]);
     kdstore::WriteRefusal refusal{refusableProperties[(pick / 2) % properties], boost::none, "refused by the fuzzer",
@@ -62,6 +67,7 @@ void armRefusal(const std::string& text) {
 }
 
 void disarmRefusals() {
+    cmddistributor::CmdDistributor::clearRequestFailures();
     for (const auto& path : editedDictionaries)
         if (const auto dictionary = kdstore::Repository::instance().find(path)) {
             dictionary->clearRefusals();

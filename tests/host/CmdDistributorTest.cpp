@@ -1,4 +1,5 @@
 #include "cmddistributor/CmdDistributor.hpp"
+#include "i18n/MessageCatalog.hpp"
 #include "support/TestHost.hpp"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,39 @@ TEST(CmdDistributor, FutureKeepsTheExceptionType) {
         EXPECT_EQ(error.GetUnicodeMessageTxt(), u"failed \u00e9");
     }
     EXPECT_THROW(runOnCommandThread<void>([] { throw std::out_of_range("index"); }), std::out_of_range);
+}
+
+TEST(CmdDistributor, ArmedFailuresRefuseTheChosenRequestsOfTheirRequesterOnly) {
+    // The requester of these tests' requests, after one that runs, is refused twice.
+    CmdDistributor::failRequests("tests/CmdDistributorTest", 1, 2, "test:Refused", u"refused");
+    CmdDistributor::failRequests("tests/Other", 0, 5, "test:Other", u"other");
+    std::vector<std::string> outcomes;
+    int ran = 0;
+    for (int i = 0; i < 4; ++i) {
+        try {
+            runOnCommandThread<void>([&ran] { ++ran; });
+            outcomes.push_back("ran");
+        } catch (const RuntimeException& error) {
+            outcomes.push_back(error.GetID() + " " + kdl::i18n::to_string(error.GetUnicodeMessageTxt()));
+        }
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ran", "test:Refused refused", "test:Refused refused", "ran"}));
+    EXPECT_EQ(ran, 2);
+
+    // A request made on the command thread is refused as well, before it would run at once.
+    CmdDistributor::failRequests("tests/CmdDistributorTest", 1, 1, "test:Inner", u"inner");
+    EXPECT_EQ(runOnCommandThread<std::string>([] {
+                  try {
+                      runOnCommandThread<void>([] {});
+                      return std::string("ran");
+                  } catch (const RuntimeException& error) {
+                      return error.GetID();
+                  }
+              }),
+              "test:Inner");
+    CmdDistributor::failRequests("tests/CmdDistributorTest", 0, 1, "test:Cleared", u"cleared");
+    CmdDistributor::clearRequestFailures();
+    EXPECT_NO_THROW(runOnCommandThread<void>([] {}));
 }
 
 TEST(CmdDistributor, StoppedDistributorFailsPendingAndLaterRequests) {

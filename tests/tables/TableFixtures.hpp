@@ -55,14 +55,14 @@ public:
     static std::vector<boost::shared_ptr<ovi::ColumnObject>> buildColumns() {
         ColumnListBuilder builder;
         builder.addColumn<NameColumnTag, ZeltoGroupDataDictionaryVM>(
-            {"Name", 15, 15, "validationtextbox", "ZeltoGroupDataDictionaryNameColumn", {}, true});
+            {"Name", 15, 15, "validationtextbox", "ZeltoGroupDataDictionaryNameColumn", noOptions(), true});
         builder.addColumn<ScopeColumnTag, ZeltoGroupDataDictionaryVM>(
-            {"Scope", 20, 10, "enumoption", "ZeltoGroupDataScopeColumn", {}, false});
+            {"Scope", 20, 10, "enumoption", "ZeltoGroupDataScopeColumn", noOptions(), false});
         builder.addColumn<MemorySectionColumnTag, ZeltoGroupDataDictionaryVM>(
             {"MemorySection", 15, 12, "optionlist", "ZeltoGroupDataDictionaryMemorySectionColumn",
              ovi::ColumnObject::getDropDownOption("MemorySection", std::vector<std::string>{"None"}), true});
         builder.addColumn<ZeltoDataSourceColumnTag, ZeltoGroupDataDictionaryVM>(
-            {"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", {}, true});
+            {"Source", 20, 15, "sourcetext", "ZeltoDataSourceColumn", noOptions(), true});
         return builder.columns;
     }
 };
