@@ -244,6 +244,18 @@ TEST_F(OptionListTablesTest, StorageAndFunctionClassTablesAnswerEachListByName) 
         EXPECT_TRUE(emit(noController, item.list).empty());
     }
 
+    // The identifier goes out as the signal carried it, a view's unresolved, a negative one signed.
+    MainController::getInstance().setClientAssociation(41, client);
+    MainController::getInstance().openDataDictionaryClient(-3, u"plant.vndd");
+    const std::string viewAnswer =
+        R"({"clientID":"41","messageID":"updateOptionLists","optionLists":{"FunctionClass":[]}})";
+    EXPECT_EQ(emit(41, "FunctionClass"), (std::vector<std::string>{viewAnswer, viewAnswer}));
+    const std::string negativeAnswer =
+        R"({"clientID":"-3","messageID":"updateOptionLists","optionLists":{"MemorySection":)" + names + "}}";
+    EXPECT_EQ(emit(-3, "MemorySection"), (std::vector<std::string>{negativeAnswer, negativeAnswer}));
+    MainController::getInstance().closeClient(-3);
+    MainController::getInstance().removeClientAssociation(41);
+
     storage.reset();
     EXPECT_EQ(emit(client, "FunctionClass"), std::vector<std::string>{update(R"({"FunctionClass":[]})")});
     functions.reset();
