@@ -30,10 +30,12 @@ void DDClientListener::initialize(const vndd::DDConnection& connection, long cli
     ddConnection = connection;
     this->clientID = clientID;
     eventHandler.setOwner(this);
-    ddConnection.addEventHandler(&eventHandler);
+    // The class is known before the handler is added: a report may be delivered on another
+    // thread as soon as it is, and reads the class.
     vndiag::util::diagnostics diagnostics;
     if (dmr::MetamodelRef metamodel = ddConnection.metamodel(diagnostics))
         entryClassRef = metamodel.findPackage("DD").findClass("ENTRY");
+    ddConnection.addEventHandler(&eventHandler);
 }
 
 bool DDClientListener::qualifies(const dmr::ChangedObject& object) const {
