@@ -30,10 +30,12 @@ void DDClientListener::initialize(const vndd::DDConnection& connection, long cli
     ddConnection = connection;
     this->clientID = clientID;
     eventHandler.setOwner(this);
-    ddConnection.addEventHandler(&eventHandler);
     vndiag::util::diagnostics diagnostics;
     if (dmr::MetamodelRef metamodel = ddConnection.metamodel(diagnostics))
         entryClassRef = metamodel.findPackage("DD").findClass("ENTRY");
+    // Added last: from here on a change made on another thread may reach the listener, which
+    // must then be complete.
+    ddConnection.addEventHandler(&eventHandler);
 }
 
 bool DDClientListener::qualifies(const dmr::ChangedObject& object) const {
