@@ -16,8 +16,11 @@
 #include <Poco/JSON/Parser.h>
 #include <boost/core/demangle.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <typeinfo>
@@ -33,6 +36,19 @@ const char* const PackageName = "vantixzelto.internal.app";
 const std::set<std::string> FunctionsThatCountTheirInputs{"getAllowedZeltoDataForModelElement"};
 
 std::string typeName(const std::exception& failure) { return boost::core::demangle(typeid(failure).name()); }
+
+// The parser takes an integer literal just below the signed 64-bit range as its lowest value,
+// so "int64" literals are checked in the text itself.
+void requireInt64LiteralsInRange(const std::string& text) {
+    static const std::regex int64Literal(R"re("int64"\s*:\s*(-?[0-9]+)(?![0-9.eE]))re");
+    for (std::sregex_iterator match(text.begin(), text.end(), int64Literal), end; match != end; ++match) {
+        const std::string digits = (*match)[1].str();
+        std::int64_t value = 0;
+        const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (parsed.ec == std::errc::result_out_of_range)
+            throw SessionLineError("\"int64\" takes an integer within the 64-bit range");
+    }
+}
 
 bool isSkipped(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -132,6 +148,7 @@ void SessionPlayer::playLine(const std::string& text, std::size_t number) {
 }
 
 void SessionPlayer::perform(const std::string& text) {
+    requireInt64LiteralsInRange(text);
     Poco::Dynamic::Var parsed;
     try {
         parsed = Poco::JSON::Parser().parse(text);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <unordered_map>
 
 namespace kdstore {
 
@@ -26,11 +27,6 @@ std::atomic<int> nextEntryId{1};
 
 using Constraints = std::map<std::string, std::vector<std::string>>;
 
-struct State {
-    std::vector<Entry> entries; // in order of addition
-    Constraints constraints;
-};
-
 bool sameEntry(const Entry& a, const Entry& b) {
     return a.uuid == b.uuid && a.section == b.section && a.entryClass == b.entryClass && a.properties == b.properties &&
            a.builtin == b.builtin && a.package == b.package;
@@ -48,23 +44,48 @@ void noteEntry(Change& change, std::vector<int> Change::*list, const Entry& entr
     addSection(change, entry.section);
 }
 
-// What turned the state before into the state after.
-Change difference(const State& before, const State& after) {
+// One entry as one change found it and left it; none for an entry that was not there.
+struct EntryChange {
+    int id;
+    boost::optional<Entry> before;
+    boost::optional<Entry> after;
+};
+
+// One undo step: what it did to the entries, in order, and to the constraints when it touched them.
+struct Step {
+    std::vector<EntryChange> entries;
+    boost::optional<Constraints> constraintsBefore;
+    boost::optional<Constraints> constraintsAfter;
+};
+
+// The change report of a step in the direction taken: added and modified entries in order of
+// addition, then the removed ones, then the whole data when the constraints changed.
+Change reportOf(const Step& step, bool forward) {
+    std::map<int, std::pair<const boost::optional<Entry>*, const boost::optional<Entry>*>> touched;
+    for (const auto& entryChange : step.entries) {
+        const auto* from = forward ? &entryChange.before : &entryChange.after;
+        const auto* to = forward ? &entryChange.after : &entryChange.before;
+        auto found = touched.find(entryChange.id);
+        if (found == touched.end())
+            touched.emplace(entryChange.id, std::make_pair(from, to));
+        else if (forward)
+            found->second.second = to; // later records of the same entry come after
+        else
+            found->second.first = from;
+    }
     Change change;
-    for (const auto& entry : after.entries) {
-        auto old = std::find_if(before.entries.begin(), before.entries.end(),
-                                [&](const Entry& e) { return e.id == entry.id; });
-        if (old == before.entries.end())
-            noteEntry(change, &Change::added, entry);
-        else if (!sameEntry(*old, entry))
-            noteEntry(change, &Change::modified, entry);
+    for (const auto& [id, states] : touched) {
+        const auto& [from, to] = states;
+        if (!*to) continue;
+        if (!*from)
+            noteEntry(change, &Change::added, **to);
+        else if (!sameEntry(**from, **to))
+            noteEntry(change, &Change::modified, **to);
     }
-    for (const auto& entry : before.entries) {
-        auto kept =
-            std::find_if(after.entries.begin(), after.entries.end(), [&](const Entry& e) { return e.id == entry.id; });
-        if (kept == after.entries.end()) noteEntry(change, &Change::removed, entry);
-    }
-    if (before.constraints != after.constraints) addSection(change, WholeDataSection);
+    for (const auto& [id, states] : touched)
+        if (*states.first && !*states.second) noteEntry(change, &Change::removed, **states.first);
+    if (step.constraintsBefore && *step.constraintsBefore != *step.constraintsAfter)
+        addSection(change, WholeDataSection);
     return change;
 }
 
@@ -87,12 +108,19 @@ vndiag::Exception readOnlyEntry(const Entry& entry) {
                                                              " and cannot be changed.");
 }
 
-void fillDefaults(Entry& entry) {
-    if (const auto* schema = PropertySchema::forClass(entry.entryClass)) {
-        if (entry.section.empty()) entry.section = schema->section();
+// Stored entries keep the properties that were given; the schema's defaults are added when an
+// entry is handed out, so that no stored entry carries a copy of them.
+void fillSection(Entry& entry) {
+    if (entry.section.empty())
+        if (const auto* schema = PropertySchema::forClass(entry.entryClass)) entry.section = schema->section();
+}
+
+Entry withDefaults(const Entry& stored) {
+    Entry entry = stored;
+    if (const auto* schema = PropertySchema::forClass(entry.entryClass))
         for (const auto& definition : schema->properties())
             entry.properties.emplace(definition.name, definition.defaultValue);
-    }
+    return entry;
 }
 
 } // namespace
@@ -124,29 +152,78 @@ boost::optional<std::string> Entry::property(const std::string& name) const {
 
 struct Dictionary::Impl {
     mutable std::mutex mutex;
-    State state;
-    std::vector<State> undoSteps;
-    std::vector<State> redoSteps;
+    // Entries by section, each section in order of addition (identifiers only grow, and an entry
+    // that comes back keeps its identifier).
+    std::map<std::string, std::map<int, Entry>> sections;
+    std::unordered_map<int, Entry*> byId;
+    std::unordered_map<std::string, std::set<int>> byUuid;
+    std::map<std::pair<std::string, std::string>, std::set<int>> byName;
+    Constraints constraints;
+    std::vector<Step> undoSteps;
+    std::vector<Step> redoSteps;
     std::map<std::string, std::u16string> links;
     int status = 0;
     int nextToken = 1;
     CallbackSet<int, ChangeListener> listeners;
     WriteRecorder writes;
 
-    // Records the state before an accepted change; callers hold the mutex.
-    void recordStep() {
-        undoSteps.push_back(state);
-        redoSteps.clear();
+    // The callers of what follows hold the mutex.
+    const Entry* find(int id) const {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
     }
 
-    std::vector<Entry>::iterator findEntry(int id) {
-        return std::find_if(state.entries.begin(), state.entries.end(), [id](const Entry& e) { return e.id == id; });
+    // Of entries that share a key (loaded without checks), the one added first.
+    const Entry* first(const std::set<int>* ids) const { return ids && !ids->empty() ? find(*ids->begin()) : nullptr; }
+
+    const std::set<int>* named(const std::string& section, const std::string& name) const {
+        auto it = byName.find({section, name});
+        return it == byName.end() ? nullptr : &it->second;
     }
 
     bool nameTaken(const std::string& section, const std::string& name, int exceptId) const {
-        return std::any_of(state.entries.begin(), state.entries.end(), [&](const Entry& e) {
-            return e.id != exceptId && e.section == section && e.name() == name;
-        });
+        const auto* ids = named(section, name);
+        return ids && !ids->empty() && !(ids->size() == 1 && *ids->begin() == exceptId);
+    }
+
+    void insert(Entry entry) {
+        const int id = entry.id;
+        Entry& stored = sections[entry.section].emplace(id, std::move(entry)).first->second;
+        byId[id] = &stored;
+        byUuid[stored.uuid].insert(id);
+        byName[{stored.section, stored.name()}].insert(id);
+    }
+
+    // Takes the entry out and returns it.
+    Entry erase(int id) {
+        Entry entry = std::move(*byId.at(id));
+        byId.erase(id);
+        unindex(byUuid, entry.uuid, id);
+        unindex(byName, std::make_pair(entry.section, entry.name()), id);
+        auto section = sections.find(entry.section);
+        section->second.erase(id);
+        if (section->second.empty()) sections.erase(section);
+        return entry;
+    }
+
+    // Puts the entry in the state given: as it is there, or gone.
+    void restore(int id, const boost::optional<Entry>& state) {
+        if (find(id)) erase(id);
+        if (state) insert(*state);
+    }
+
+    // Records an accepted change as one undo step.
+    void record(Step step) {
+        undoSteps.push_back(std::move(step));
+        redoSteps.clear();
+    }
+
+    template <class Index, class Key>
+    static void unindex(Index& index, const Key& key, int id) {
+        auto it = index.find(key);
+        if (it == index.end()) return;
+        it->second.erase(id);
+        if (it->second.empty()) index.erase(it);
     }
 };
 
@@ -163,43 +240,42 @@ std::u16string Dictionary::fileName() const { return lastPathComponent(path_); }
 
 std::vector<Entry> Dictionary::entries() const {
     std::vector<Entry> entries;
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        entries = impl_->state.entries;
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.section < b.section; });
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    entries.reserve(impl_->byId.size());
+    for (const auto& section : impl_->sections)
+        for (const auto& entry : section.second) entries.push_back(withDefaults(entry.second));
     return entries;
 }
 
 std::vector<Entry> Dictionary::entriesOfSection(const std::string& section) const {
     std::vector<Entry> entries;
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    for (const auto& entry : impl_->state.entries)
-        if (entry.section == section) entries.push_back(entry);
+    auto found = impl_->sections.find(section);
+    if (found == impl_->sections.end()) return entries;
+    entries.reserve(found->second.size());
+    for (const auto& entry : found->second) entries.push_back(withDefaults(entry.second));
     return entries;
 }
 
 boost::optional<Entry> Dictionary::entry(int id) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto it = impl_->findEntry(id);
-    if (it == impl_->state.entries.end()) return boost::none;
-    return *it;
+    if (const Entry* stored = impl_->find(id)) return withDefaults(*stored);
+    return boost::none;
 }
 
 boost::optional<Entry> Dictionary::findByUuid(const std::string& uuid) const {
     const auto normal = normalizeUuid(uuid);
     if (!normal) return boost::none;
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    for (const auto& entry : impl_->state.entries)
-        if (entry.uuid == *normal) return entry;
+    auto found = impl_->byUuid.find(*normal);
+    if (const Entry* stored = impl_->first(found == impl_->byUuid.end() ? nullptr : &found->second))
+        return withDefaults(*stored);
     return boost::none;
 }
 
 boost::optional<Entry> Dictionary::findByName(const std::string& section, const std::string& name) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    for (const auto& entry : impl_->state.entries)
-        if (entry.section == section && entry.name() == name) return entry;
+    if (const Entry* stored = impl_->first(impl_->named(section, name))) return withDefaults(*stored);
     return boost::none;
 }
 
@@ -248,40 +324,55 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
     Change change;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        auto it = impl_->findEntry(entryId);
-        if (it == impl_->state.entries.end()) {
+        const Entry* current = impl_->find(entryId);
+        if (!current) {
             diagnostics.add(diagnostic("KALDRA:dictionary:UnknownEntry", "The entry was removed meanwhile."));
             return;
         }
-        if (definition->kind == ValueKind::Name && impl_->nameTaken(it->section, value, entryId)) {
-            diagnostics.add(duplicateName(it->entryClass, value));
+        if (definition->kind == ValueKind::Name && impl_->nameTaken(current->section, value, entryId)) {
+            diagnostics.add(duplicateName(current->entryClass, value));
             return;
         }
-        const auto stored = it->properties.find(definition->name);
-        const std::string old = stored == it->properties.end() ? definition->defaultValue : stored->second;
+        const auto stored = current->properties.find(definition->name);
+        const std::string old = stored == current->properties.end() ? definition->defaultValue : stored->second;
         if (old == value) return;
-        impl_->recordStep();
-        const State& before = impl_->undoSteps.back();
-        it->properties[definition->name] = value;
+
+        Step step;
+        Entry edited = *current;
+        edited.properties[definition->name] = value;
+        step.entries.push_back({entryId, *current, edited});
         if (definition->kind == ValueKind::Name) {
             // References by name follow a rename.
-            if (it->section == StorageClassesSection) {
-                for (auto& constraint : impl_->state.constraints)
+            if (edited.section == StorageClassesSection) {
+                Constraints renamed = impl_->constraints;
+                for (auto& constraint : renamed)
                     std::replace(constraint.second.begin(), constraint.second.end(), old, value);
-            } else if (it->section == MemorySectionsSection) {
-                for (auto& other : impl_->state.entries) {
-                    const auto* otherSchema = PropertySchema::forClass(other.entryClass);
-                    if (!otherSchema || other.builtin || other.isLegacy()) continue;
-                    for (const auto& otherDefinition : otherSchema->properties()) {
-                        auto ref = other.properties.find(otherDefinition.name);
-                        if (otherDefinition.kind == ValueKind::MemorySectionRef && ref != other.properties.end() &&
-                            ref->second == old)
-                            ref->second = value;
-                    }
+                if (renamed != impl_->constraints) {
+                    step.constraintsBefore = impl_->constraints;
+                    step.constraintsAfter = std::move(renamed);
                 }
+            } else if (edited.section == MemorySectionsSection) {
+                for (const auto& section : impl_->sections)
+                    for (const auto& [otherId, other] : section.second) {
+                        const auto* otherSchema = PropertySchema::forClass(other.entryClass);
+                        if (!otherSchema || other.builtin || other.isLegacy()) continue;
+                        boost::optional<Entry> following;
+                        for (const auto& otherDefinition : otherSchema->properties()) {
+                            auto ref = other.properties.find(otherDefinition.name);
+                            if (otherDefinition.kind != ValueKind::MemorySectionRef || ref == other.properties.end() ||
+                                ref->second != old)
+                                continue;
+                            if (!following) following = other;
+                            following->properties[otherDefinition.name] = value;
+                        }
+                        if (following) step.entries.push_back({otherId, other, std::move(following)});
+                    }
             }
         }
-        change = difference(before, impl_->state);
+        for (const auto& entryChange : step.entries) impl_->restore(entryChange.id, entryChange.after);
+        if (step.constraintsAfter) impl_->constraints = *step.constraintsAfter;
+        change = reportOf(step, true);
+        impl_->record(std::move(step));
         // Only the written entry changed directly; any other one followed its rename.
         auto followers = std::stable_partition(change.modified.begin(), change.modified.end(),
                                                [entryId](int id) { return id == entryId; });
@@ -365,7 +456,7 @@ std::vector<int> Dictionary::addEntries(std::vector<Entry> entries, vndiag::util
             diagnostics.add(diagnostic("KALDRA:dictionary:InvalidName",
                                        capitalized(withArticle(describeClass(entry.entryClass))) + " needs a name."));
         entry = std::move(normalized);
-        fillDefaults(entry);
+        fillSection(entry);
     }
     if (diagnostics.size() != diagnosticsBefore) return {};
 
@@ -373,23 +464,22 @@ std::vector<int> Dictionary::addEntries(std::vector<Entry> entries, vndiag::util
     Change change;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const auto& entry = entries[i];
-            bool takenInBatch = false;
-            for (std::size_t j = 0; j < i; ++j)
-                takenInBatch =
-                    takenInBatch || (entries[j].section == entry.section && entries[j].name() == entry.name());
+        std::set<std::pair<std::string, std::string>> batchNames;
+        for (const auto& entry : entries) {
+            const bool takenInBatch = !batchNames.insert({entry.section, entry.name()}).second;
             if (takenInBatch || impl_->nameTaken(entry.section, entry.name(), 0))
                 diagnostics.add(duplicateName(entry.entryClass, entry.name()));
         }
         if (diagnostics.size() != diagnosticsBefore) return {};
-        impl_->recordStep();
+        Step step;
         for (auto& entry : entries) {
             entry.id = nextEntryId++;
             ids.push_back(entry.id);
             noteEntry(change, &Change::added, entry);
-            impl_->state.entries.push_back(std::move(entry));
+            step.entries.push_back({entry.id, boost::none, entry});
+            impl_->insert(std::move(entry));
         }
+        impl_->record(std::move(step));
     }
     notifyListeners(change);
     return ids;
@@ -401,44 +491,54 @@ void Dictionary::removeEntries(const std::vector<int>& entryIds, vndiag::util::d
         std::lock_guard<std::mutex> lock(impl_->mutex);
         const std::size_t diagnosticsBefore = diagnostics.size();
         for (int id : entryIds) {
-            auto it = impl_->findEntry(id);
-            if (it == impl_->state.entries.end())
+            const Entry* current = impl_->find(id);
+            if (!current)
                 diagnostics.add(
                     diagnostic("KALDRA:dictionary:UnknownEntry", "The dictionary " + kdl::i18n::to_string(fileName()) +
                                                                      " holds no entry " + std::to_string(id) + "."));
-            else if (it->builtin)
-                diagnostics.add(readOnlyEntry(*it));
+            else if (current->builtin)
+                diagnostics.add(readOnlyEntry(*current));
         }
         if (diagnostics.size() != diagnosticsBefore || entryIds.empty()) return;
-        impl_->recordStep();
-        const State& before = impl_->undoSteps.back();
-        auto& entries = impl_->state.entries;
+        Step step;
+        std::set<std::string> removedStorageClasses;
         for (int id : entryIds) {
-            auto it = impl_->findEntry(id);
-            if (it == entries.end()) continue; // named twice
-            if (it->section == StorageClassesSection) {
-                for (auto constraint = impl_->state.constraints.begin();
-                     constraint != impl_->state.constraints.end();) {
-                    auto& names = constraint->second;
-                    names.erase(std::remove(names.begin(), names.end(), it->name()), names.end());
-                    constraint = names.empty() ? impl_->state.constraints.erase(constraint) : std::next(constraint);
-                }
-            }
-            entries.erase(it);
+            if (!impl_->find(id)) continue; // named twice
+            Entry removed = impl_->erase(id);
+            if (removed.section == StorageClassesSection) removedStorageClasses.insert(removed.name());
+            step.entries.push_back({id, std::move(removed), boost::none});
         }
-        change = difference(before, impl_->state);
+        if (!removedStorageClasses.empty()) {
+            // Constraints no longer name a removed storage class; one left without names is lifted.
+            Constraints remaining = impl_->constraints;
+            for (auto constraint = remaining.begin(); constraint != remaining.end();) {
+                auto& names = constraint->second;
+                names.erase(std::remove_if(names.begin(), names.end(),
+                                           [&](const std::string& name) { return removedStorageClasses.count(name); }),
+                            names.end());
+                constraint = names.empty() ? remaining.erase(constraint) : std::next(constraint);
+            }
+            if (remaining != impl_->constraints) {
+                step.constraintsBefore = std::move(impl_->constraints);
+                step.constraintsAfter = remaining;
+                impl_->constraints = std::move(remaining);
+            }
+        }
+        change = reportOf(step, true);
+        impl_->record(std::move(step));
     }
     notifyListeners(change);
 }
 
 int Dictionary::loadEntry(Entry entry) {
-    fillDefaults(entry);
+    fillSection(entry);
     if (entry.uuid.empty()) entry.uuid = newUuid();
     if (auto normal = normalizeUuid(entry.uuid)) entry.uuid = *normal;
     entry.id = nextEntryId++;
+    const int id = entry.id;
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->state.entries.push_back(std::move(entry));
-    return impl_->state.entries.back().id;
+    impl_->insert(std::move(entry));
+    return id;
 }
 
 std::string Dictionary::uniqueName(const std::string& section, const std::string& prefix) const {
@@ -472,7 +572,7 @@ std::vector<std::string> Dictionary::memorySectionNames() const {
 
 std::map<std::string, std::vector<std::string>> Dictionary::constraints() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->state.constraints;
+    return impl_->constraints;
 }
 
 void Dictionary::setConstraint(const std::string& modelElement, const std::vector<std::string>& names,
@@ -491,26 +591,28 @@ void Dictionary::setConstraint(const std::string& modelElement, const std::vecto
                 return;
             }
         }
-        auto& constraints = impl_->state.constraints;
+        auto& constraints = impl_->constraints;
         auto it = constraints.find(modelElement);
         const bool unchanged =
             names.empty() ? it == constraints.end() : (it != constraints.end() && it->second == names);
         if (unchanged) return;
-        impl_->recordStep();
-        const State& before = impl_->undoSteps.back();
+        Step step;
+        step.constraintsBefore = constraints;
         // No names lifts the constraint: every storage class is allowed again.
         if (names.empty())
             constraints.erase(modelElement);
         else
             constraints[modelElement] = names;
-        change = difference(before, impl_->state);
+        step.constraintsAfter = constraints;
+        change = reportOf(step, true);
+        impl_->record(std::move(step));
     }
     notifyListeners(change);
 }
 
 void Dictionary::loadConstraint(const std::string& modelElement, std::vector<std::string> names) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->state.constraints[modelElement] = std::move(names);
+    impl_->constraints[modelElement] = std::move(names);
 }
 
 bool Dictionary::undo() {
@@ -518,11 +620,12 @@ bool Dictionary::undo() {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->undoSteps.empty()) return false;
-        State previous = std::move(impl_->undoSteps.back());
+        Step step = std::move(impl_->undoSteps.back());
         impl_->undoSteps.pop_back();
-        change = difference(impl_->state, previous);
-        impl_->redoSteps.push_back(std::move(impl_->state));
-        impl_->state = std::move(previous);
+        for (auto it = step.entries.rbegin(); it != step.entries.rend(); ++it) impl_->restore(it->id, it->before);
+        if (step.constraintsBefore) impl_->constraints = *step.constraintsBefore;
+        change = reportOf(step, false);
+        impl_->redoSteps.push_back(std::move(step));
     }
     notifyListeners(change);
     return true;
@@ -533,11 +636,12 @@ bool Dictionary::redo() {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->redoSteps.empty()) return false;
-        State next = std::move(impl_->redoSteps.back());
+        Step step = std::move(impl_->redoSteps.back());
         impl_->redoSteps.pop_back();
-        change = difference(impl_->state, next);
-        impl_->undoSteps.push_back(std::move(impl_->state));
-        impl_->state = std::move(next);
+        for (const auto& entryChange : step.entries) impl_->restore(entryChange.id, entryChange.after);
+        if (step.constraintsAfter) impl_->constraints = *step.constraintsAfter;
+        change = reportOf(step, true);
+        impl_->undoSteps.push_back(std::move(step));
     }
     notifyListeners(change);
     return true;

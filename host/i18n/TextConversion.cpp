@@ -1,114 +1,84 @@
 #include "i18n/MessageCatalog.hpp"
 
+#include <boost/locale/encoding_utf.hpp>
+#include <boost/locale/utf.hpp>
+
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <stdexcept>
 
 namespace kdl::i18n {
 
 namespace {
 
-constexpr char32_t ReplacementCharacter = 0xFFFD;
+namespace utf = boost::locale::utf;
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+constexpr char16_t ReplacementCharacter = 0xFFFD;
 
-void appendUtf16(std::u16string& out, char32_t codePoint) {
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-    } else {
-        codePoint -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+// How much of the ill-formed UTF-8 at p one U+FFFD stands for: the longest start of it that a
+// well-formed sequence could begin with, at least one byte, the usual practice, so that a broken
+// sequence never swallows the valid text after it.
+std::size_t illFormedLength(const char* p, const char* end) {
+    const int trail = utf::utf_traits<char>::trail_length(*p);
+    if (trail <= 0) return 1;
+    const std::size_t width = static_cast<std::size_t>(trail) + 1;
+    for (std::size_t length = std::min<std::size_t>(width, end - p); length >= 2; --length) {
+        char candidate[utf::utf_traits<char>::max_width];
+        std::copy(p, p + length, candidate);
+        std::fill(candidate + length, candidate + width, '\x80');
+        const char* read = candidate;
+        const char* const readEnd = candidate + width;
+        if (utf::is_valid_codepoint(utf::utf_traits<char>::decode(read, readEnd))) return length;
     }
+    return 1;
 }
 
-void appendUtf8(std::string& out, char32_t codePoint) {
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
-// An ill-formed sequence is replaced by one U+FFFD per maximal ill-formed part, the usual
-// practice, so that a broken byte never swallows the valid text after it.
+// Well-formed text, by far the usual case, is converted in one pass by Boost.Locale; the rest is
+// read again a code point at a time, ill-formed parts replaced or dropped.
 std::u16string decodeUtf8(const std::string& text, bool replaceInvalid) {
+    try {
+        return boost::locale::conv::utf_to_utf<char16_t>(text, boost::locale::conv::stop);
+    } catch (const boost::locale::conv::conversion_error&) {
+    }
     std::u16string out;
     out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
+    auto inserter = std::back_inserter(out);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* const start = p;
+        const utf::code_point codePoint = utf::utf_traits<char>::decode(p, end);
+        if (utf::is_valid_codepoint(codePoint)) {
+            utf::utf_traits<char16_t>::encode(codePoint, inserter);
             continue;
         }
-        std::size_t length = 0;
-        char32_t codePoint = 0;
-        unsigned char secondLow = 0x80, secondHigh = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-            if (lead == 0xE0) secondLow = 0xA0;
-            if (lead == 0xED) secondHigh = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-            if (lead == 0xF0) secondLow = 0x90;
-            if (lead == 0xF4) secondHigh = 0x8F;
-        }
-        std::size_t consumed = 1;
-        bool valid = length != 0;
-        for (; valid && consumed < length; ++consumed) {
-            if (i + consumed >= size) {
-                valid = false;
-                break;
-            }
-            const unsigned char next = bytes[i + consumed];
-            const bool inRange = consumed == 1 ? (next >= secondLow && next <= secondHigh) : isContinuation(next);
-            if (!inRange) {
-                valid = false;
-                break;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (valid)
-            appendUtf16(out, codePoint);
-        else if (replaceInvalid)
-            out.push_back(static_cast<char16_t>(ReplacementCharacter));
-        i += consumed;
+        p = start + illFormedLength(start, end);
+        if (replaceInvalid) out.push_back(ReplacementCharacter);
     }
     return out;
 }
 
+// In UTF-16 an ill-formed part is always one unpaired surrogate.
 std::string encodeUtf8(const std::u16string& text, bool replaceInvalid) {
+    try {
+        return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::stop);
+    } catch (const boost::locale::conv::conversion_error&) {
+    }
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            if (replaceInvalid) appendUtf8(out, ReplacementCharacter);
-        } else {
-            appendUtf8(out, unit);
+    auto inserter = std::back_inserter(out);
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t* const start = p;
+        const utf::code_point codePoint = utf::utf_traits<char16_t>::decode(p, end);
+        if (utf::is_valid_codepoint(codePoint)) {
+            utf::utf_traits<char>::encode(codePoint, inserter);
+            continue;
         }
+        p = start + 1;
+        if (replaceInvalid) utf::utf_traits<char>::encode(ReplacementCharacter, inserter);
     }
     return out;
 }

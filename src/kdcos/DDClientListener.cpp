@@ -30,11 +30,11 @@ void DDClientListener::initialize(const vndd::DDConnection& connection, long cli
     ddConnection = connection;
     this->clientID = clientID;
     eventHandler.setOwner(this);
+    // The class is known before the handler is added: a report may be delivered on another
+    // thread as soon as it is, and reads the class.
     vndiag::util::diagnostics diagnostics;
     if (dmr::MetamodelRef metamodel = ddConnection.metamodel(diagnostics))
         entryClassRef = metamodel.findPackage("DD").findClass("ENTRY");
-    // Added last: from here on a change made on another thread may reach the listener, which
-    // must then be complete.
     ddConnection.addEventHandler(&eventHandler);
 }
 

@@ -3,6 +3,7 @@
 #include "controllers/ClientController.hpp"
 #include "controllers/ErrorManager.hpp"
 #include "controllers/MainController.hpp"
+#include "i18n/MessageCatalog.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
 #include "module/TextConversion.hpp"
@@ -30,9 +31,9 @@ std::vector<zeltodictionary::ZeltoDataListing> listSection(const DataModelConnec
     return listing;
 }
 
-std::string fileNameOf(const std::u16string& path) {
+std::string fileNameOf(const std::u16string& path, const kdl::i18n::codecvt_ustring_to_string& converter) {
     if (path.empty()) return {};
-    return std::filesystem::path(utf16ToUtf8(path)).make_preferred().filename().string();
+    return std::filesystem::path(converter.do_convert(path)).make_preferred().filename().string();
 }
 
 std::string uuidOf(const zeltodictionary::ZeltoDataReference& entry) {
@@ -56,7 +57,9 @@ const std::string& storeHandlerOfType(int typeCode) {
 
 vndiag::util::diagnostics collectOnCommandThread(const DataModelConnectionMap& connections,
                                                  const std::shared_ptr<ClientController>& controller,
-                                                 const std::string& section, const std::vector<int>& rowIndexes,
+                                                 const std::string& section,
+                                                 const kdl::i18n::codecvt_ustring_to_string& converter,
+                                                 const std::vector<int>& rowIndexes,
                                                  boost::ptr_map<const int, ovi::SourceObject>& rows) {
     vndiag::util::diagnostics diagnostics;
     if (!controller) return diagnostics;
@@ -66,7 +69,7 @@ vndiag::util::diagnostics collectOnCommandThread(const DataModelConnectionMap& c
     std::vector<std::string> names, sources, uuids;
     std::vector<bool> readOnly;
     for (const auto& listed : listing) {
-        names.push_back(fileNameOf(listed.filePath));
+        names.push_back(fileNameOf(listed.filePath, converter));
         sources.push_back(names.back());
         uuids.push_back(uuidOf(listed.reference));
         readOnly.push_back(listed.connectionName == "shared");
@@ -85,7 +88,7 @@ vndiag::util::diagnostics collectOnCommandThread(const DataModelConnectionMap& c
         const auto i = static_cast<std::size_t>(index);
         const auto& listed = listing[i];
         const std::string entryName =
-            utf16ToUtf8(boost::any_cast<std::u16string>(listed.reference.getProperty("DisplayName")));
+            converter.do_convert(boost::any_cast<std::u16string>(listed.reference.getProperty("DisplayName")));
         const std::string entryClass = client.getEntryType(listed.reference, diagnostics);
         const bool shared = listed.connectionName == "shared";
         bool copy = false;
@@ -144,14 +147,14 @@ unsigned long countSectionEntries(const DataModelConnectionMap& connections, con
 
 void collectSectionEntries(const DataModelConnectionMap& connections,
                            const std::shared_ptr<ClientController>& controller, const std::string& section,
-                           const std::string& requester, const std::vector<int>& rowIndexes,
-                           boost::ptr_map<const int, ovi::SourceObject>& rows,
+                           const std::string& requester, const kdl::i18n::codecvt_ustring_to_string& converter,
+                           const std::vector<int>& rowIndexes, boost::ptr_map<const int, ovi::SourceObject>& rows,
                            vndiag::util::diagnostics& diagnostics) {
     rows.clear();
     diagnostics = vndiag::util::diagnostics();
     try {
         diagnostics = runOnCommandThread<vndiag::util::diagnostics>(
-            requester, [&] { return collectOnCommandThread(connections, controller, section, rowIndexes, rows); });
+            requester, [&] { return collectOnCommandThread(connections, controller, section, converter, rowIndexes, rows); });
     } catch (const cmddistributor::RuntimeException& failure) {
         reportRequestFailure(failure, " : ");
     }

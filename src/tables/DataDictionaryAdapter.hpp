@@ -24,7 +24,8 @@ unsigned long countSectionEntries(const DataModelConnectionMap& connections, con
                                   const std::string& requester);
 void collectSectionEntries(const DataModelConnectionMap& connections,
                            const std::shared_ptr<ClientController>& controller, const std::string& section,
-                           const std::string& requester, const std::vector<int>& rowIndexes,
+                           const std::string& requester, const kdl::i18n::codecvt_ustring_to_string& converter,
+                           const std::vector<int>& rowIndexes,
                            boost::ptr_map<const int, ovi::SourceObject>& rows, vndiag::util::diagnostics& diagnostics);
 std::unique_ptr<Poco::Dynamic::Var> sectionCellValue(DataModelConnectionMap& connections,
                                                      const std::shared_ptr<ClientController>& controller,
@@ -51,7 +52,7 @@ public:
                                          boost::ptr_map<const int, ovi::SourceObject>& rows,
                                          vndiag::util::diagnostics& diagnostics) override {
         detail::collectSectionEntries(connections, clientController, Traits::section(), Traits::requester(),
-                                      rowIndexes, rows, diagnostics);
+                                      Traits::converter(), rowIndexes, rows, diagnostics);
     }
 
     std::unique_ptr<Poco::Dynamic::Var> getValue(const ovi::SourceObject& row, const std::string& field) override {

@@ -5,9 +5,15 @@
 #include "module/FeatureSwitches.hpp"
 #include "tables/ColumnListBuilder.hpp"
 
+#include "i18n/MessageCatalog.hpp"
+
 namespace zeltoapp {
 
 namespace {
+
+// The row adapter's converter, built when the library loads.
+const kdl::i18n::codecvt_ustring_to_string rowTextConverter("UTF-8");
+
 using VM = FunctionClassVM;
 struct FunctionClassNameColumnTag { static constexpr const char* field = "Name"; };
 struct FunctionClassFunctionNameColumnTag { static constexpr const char* field = "FunctionName"; };
@@ -40,6 +46,10 @@ void FunctionClassTable::getSearchQueryBuilders(const Poco::JSON::Object& reques
 
 void FunctionClassTable::onOptionListChanged(const long& clientID, const std::string& listName) {
     clientOptions.answerOptionListChange(clientID, listName);
+}
+
+const kdl::i18n::codecvt_ustring_to_string& ZeltoDataDataDictionaryTraits<FunctionClassVM>::converter() {
+    return rowTextConverter;
 }
 
 } // namespace zeltoapp

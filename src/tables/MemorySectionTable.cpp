@@ -3,9 +3,15 @@
 #include "module/OptionLists.hpp"
 #include "tables/ColumnListBuilder.hpp"
 
+#include "i18n/MessageCatalog.hpp"
+
 namespace zeltoapp {
 
 namespace {
+
+// The row adapter's converter, built when the library loads.
+const kdl::i18n::codecvt_ustring_to_string rowTextConverter("UTF-8");
+
 using VM = MemorySectionVM;
 struct MemorySectionNameColumnTag { static constexpr const char* field = "Name"; };
 struct MemorySectionCommentColumnTag { static constexpr const char* field = "Comment"; };
@@ -22,6 +28,10 @@ const std::string& MemorySectionTable::getCacheKey() {
 void MemorySectionTable::getSearchQueryBuilders(const Poco::JSON::Object& request,
                                                 boost::ptr_vector<ovi::Criterion>& criteria) {
     criteria.push_back(new ovi::VisibleTextCriterion(request));
+}
+
+const kdl::i18n::codecvt_ustring_to_string& ZeltoDataDataDictionaryTraits<MemorySectionVM>::converter() {
+    return rowTextConverter;
 }
 
 } // namespace zeltoapp

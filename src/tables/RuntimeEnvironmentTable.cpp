@@ -2,9 +2,15 @@
 
 #include "tables/ColumnListBuilder.hpp"
 
+#include "i18n/MessageCatalog.hpp"
+
 namespace zeltoapp {
 
 namespace {
+
+// The row adapter's converter, built when the library loads.
+const kdl::i18n::codecvt_ustring_to_string rowTextConverter("UTF-8");
+
 using VM = RuntimeEnvironmentVM;
 struct RuntimeEnvironmentNameColumnTag { static constexpr const char* field = "Name"; };
 struct RuntimeEnvironmentHeaderFileNameColumnTag { static constexpr const char* field = "HeaderFileName"; };
@@ -18,6 +24,10 @@ const std::string& RuntimeEnvironmentTable::getCacheKey() {
 void RuntimeEnvironmentTable::getSearchQueryBuilders(const Poco::JSON::Object& request,
                                                      boost::ptr_vector<ovi::Criterion>& criteria) {
     criteria.push_back(new ovi::VisibleTextCriterion(request));
+}
+
+const kdl::i18n::codecvt_ustring_to_string& ZeltoDataDataDictionaryTraits<RuntimeEnvironmentVM>::converter() {
+    return rowTextConverter;
 }
 
 } // namespace zeltoapp

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <string>
 
+namespace kdl::i18n {
+class codecvt_ustring_to_string;
+}
+
 namespace zeltoapp {
 
 // One empty tag per table; it selects the instance of the table, column and adapter templates.
@@ -22,25 +26,30 @@ struct KindTraits {
 };
 } // namespace detail
 
-// The dictionary section of a table and the name its requests to the command thread carry.
+// The dictionary section of a table, the name its requests to the command thread carry, and the
+// UTF-16-to-UTF-8 converter of its row adapter, which the table's unit builds at load.
 template <class VM>
 struct ZeltoDataDataDictionaryTraits;
 
 template <>
 struct ZeltoDataDataDictionaryTraits<ZeltoGroupDataDictionaryVM> : detail::KindTraits<0> {
     static std::string requester() { return "tables/ZeltoGroupDataDictionaryTable"; }
+    static const kdl::i18n::codecvt_ustring_to_string& converter();
 };
 template <>
 struct ZeltoDataDataDictionaryTraits<FunctionClassVM> : detail::KindTraits<1> {
     static std::string requester() { return "tables/FunctionClassTable"; }
+    static const kdl::i18n::codecvt_ustring_to_string& converter();
 };
 template <>
 struct ZeltoDataDataDictionaryTraits<MemorySectionVM> : detail::KindTraits<2> {
     static std::string requester() { return "tables/MemorySectionTable"; }
+    static const kdl::i18n::codecvt_ustring_to_string& converter();
 };
 template <>
 struct ZeltoDataDataDictionaryTraits<RuntimeEnvironmentVM> : detail::KindTraits<3> {
     static std::string requester() { return "tables/RuntimeEnvironmentTable"; }
+    static const kdl::i18n::codecvt_ustring_to_string& converter();
 };
 
 } // namespace zeltoapp

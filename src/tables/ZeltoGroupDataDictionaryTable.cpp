@@ -6,6 +6,8 @@
 #include "module/FeatureSwitches.hpp"
 #include "tables/ColumnListBuilder.hpp"
 
+#include "i18n/MessageCatalog.hpp"
+
 // The switches the module publishes belong to this unit.
 VnFeature* VNFEAT_EnableDataAccessInZeltoDictionary = nullptr;
 VnFeature* VNFEAT_EnablePointerPass = nullptr;
@@ -15,6 +17,9 @@ VnFeature* VNFEAT_EnableModelElementUseRefAccessFunctionUI = nullptr;
 namespace zeltoapp {
 
 namespace {
+
+// The row adapter's converter, built when the library loads.
+const kdl::i18n::codecvt_ustring_to_string rowTextConverter("UTF-8");
 
 const char* const switchSourceFile = "tables/ZeltoGroupDataDictionaryTable";
 const char* const zeltoAppOwner = "Zantrel[Vantix Zelto App]";
@@ -91,6 +96,10 @@ void ZeltoGroupDataDictionaryTable::getSearchQueryBuilders(const Poco::JSON::Obj
 
 void ZeltoGroupDataDictionaryTable::onOptionListChanged(const long& clientID, const std::string& listName) {
     clientOptions.answerOptionListChange(clientID, listName);
+}
+
+const kdl::i18n::codecvt_ustring_to_string& ZeltoDataDataDictionaryTraits<ZeltoGroupDataDictionaryVM>::converter() {
+    return rowTextConverter;
 }
 
 } // namespace zeltoapp

@@ -246,6 +246,47 @@ TEST_F(DictionaryStoreTest, ListenersHearEachChangeOutsideTheLock) {
     EXPECT_EQ(entriesSeen, plant->entries().size());
 }
 
+TEST_F(DictionaryStoreTest, UndoneRemovalsComeBackInTheirPlaceAndEveryStepReportsWhatItTouched) {
+    auto names = [this](const char* section) {
+        std::vector<std::string> list;
+        for (const auto& entry : plant->entriesOfSection(section)) list.push_back(entry.name());
+        return list;
+    };
+    const auto before = names(kdstore::StorageClassesSection);
+    ASSERT_GE(before.size(), 3u);
+    const int first = entryNamed(*plant, before[0]).id;
+    const int third = entryNamed(*plant, before[2]).id;
+    const int memorySection = entryNamed(*plant, "FastRAM").id;
+    const int criticalStep = entryNamed(*plant, "CriticalStep").id;
+    std::vector<kdstore::Change> heard;
+    plant->addChangeListener([&](const kdstore::Dictionary&, const kdstore::Change& change) { heard.push_back(change); });
+
+    vndiag::util::diagnostics diagnostics;
+    plant->removeEntries({third, first}, diagnostics);
+    plant->setProperty(memorySection, "Name", "QuickRAM", diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    plant->undo();
+    plant->undo();
+    EXPECT_EQ(names(kdstore::StorageClassesSection), before);
+    EXPECT_EQ(plant->entries().front().section, "Zelto_Data.FunctionClasses"); // sections in name order
+    plant->redo();
+
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_THAT(heard[0].removed, ElementsAre(first, third));
+    EXPECT_TRUE(heard[0].added.empty() && heard[0].modified.empty());
+    // The rename changed the memory section; the entries that named it followed, in their order,
+    // and its undo reports them all as modified.
+    EXPECT_THAT(heard[1].modified, ElementsAre(memorySection));
+    EXPECT_THAT(heard[1].followed, ::testing::Contains(criticalStep));
+    EXPECT_TRUE(std::is_sorted(heard[1].followed.begin(), heard[1].followed.end()));
+    EXPECT_THAT(heard[2].modified, ::testing::Contains(memorySection));
+    EXPECT_THAT(heard[2].modified, ::testing::Contains(criticalStep));
+    EXPECT_TRUE(std::is_sorted(heard[2].modified.begin(), heard[2].modified.end()));
+    EXPECT_THAT(heard[3].added, ElementsAre(first, third));
+    EXPECT_THAT(heard[4].removed, ElementsAre(first, third));
+    EXPECT_EQ(heard[4].entryClasses.at(first), "StorageClass");
+}
+
 TEST_F(DictionaryStoreTest, ConcurrentWritersEachRecordOneStepAndNotifyOnce) {
     std::atomic<int> notified{0};
     plant->addChangeListener([&](const kdstore::Dictionary&, const kdstore::Change&) { ++notified; });

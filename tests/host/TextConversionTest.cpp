@@ -31,6 +31,10 @@ TEST(TextConversion, IllFormedInputBecomesReplacementCharacters) {
         {"\xed\xa0\x80", u"\xFFFD\xFFFD\xFFFD"},
         {"\xf4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
         {"\x80" "ok", u"\xFFFDok"},
+        {"\xe0\x80" "A", u"\xFFFD\xFFFD" "A"},
+        {"\xf0\x9f\x98z\xc3\xa9", u"\xFFFDz\u00e9"},
+        {"\xf0\x9f" "\xf0\x9f\x98\x80", u"\xFFFD\xD83D\xDE00"},
+        {std::string("a\0\xfe", 3), std::u16string(u"a\0\xFFFD", 3)},
     };
     for (const auto& [utf8, utf16] : utf8Cases) EXPECT_EQ(to_ustring(utf8), utf16);
 

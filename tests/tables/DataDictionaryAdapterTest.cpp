@@ -228,6 +228,35 @@ TEST_F(DataDictionaryAdapterTest, CellsShowNoneForAnEmptySectionAndThePendingVal
     EXPECT_EQ(made->getValue(own, "MemorySection")->extract<std::string>(), "None");
 }
 
+TEST_F(DataDictionaryAdapterTest, AListingDiagnosticOrAMissingControllerMakesNoRows) {
+    constexpr long brokenClient = 8103;
+    kdstore::Repository::instance().loadText(R"({"dictionaries": [
+      {"path": "/p/broken.vndd", "links": {"shared": "/p/missing.vndd"},
+       "entries": [{"class": "StorageClass", "uuid": "88888888-8888-4888-8888-888888888881",
+                    "properties": {"DisplayName": "Stranded"}}]}]})");
+    MainController::getInstance().openDataDictionaryClient(brokenClient, u"/p/broken.vndd");
+    // The listing counts what it found; its diagnostic comes before every row.
+    EXPECT_EQ(adapter(brokenClient)->synchronousGetItemCount(), 1u);
+    EXPECT_EQ(collect({0}, brokenClient),
+              (std::pair<std::vector<int>, std::vector<std::string>>{{}, {"KALDRA:zeltodata:NoConnection"}}));
+    MainController::getInstance().closeClient(brokenClient);
+
+    // A client closed after its connections were taken: no rows, nothing reported, and a cell
+    // shows nothing but the "None" of an empty memory section.
+    Adapter orphan(MainController::getInstance().getDataModelConnections(rowsClient), rowsClient, nullptr);
+    Rows rows;
+    vndiag::util::diagnostics diagnostics;
+    orphan.synchronousCollectSpecificItems({0, 1}, rows, diagnostics);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(diagnostics.empty());
+    const DDEntry builtin("BuiltinHere", 2, "rows.vndd", "rows.vndd", "55555555-5555-4555-8555-555555555553",
+                          "local", "StorageClass", true, true, false, true, false);
+    ASSERT_TRUE(orphan.getValue(builtin, "MemorySection"));
+    EXPECT_EQ(orphan.getValue(builtin, "MemorySection")->extract<std::string>(), "None");
+    EXPECT_FALSE(orphan.getValue(builtin, "Scope"));
+    EXPECT_FALSE(orphan.getValue(builtin, "Name"));
+}
+
 TEST_F(DataDictionaryAdapterTest, AFailedHandOffCountsNothingAndCollectsNothingWithItsLine) {
     auto made = adapter();
     cmddistributor::CmdDistributor::stopCurrent();

@@ -5,6 +5,7 @@
 #include "i18n/MessageCatalog.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "support/SampleDictionaries.hpp"
+#include "support/ScopedCatalogDirectory.hpp"
 #include "support/TestHost.hpp"
 
 #include "messages/MessageHandler.hpp"
@@ -27,16 +28,20 @@ ovi::Table* zeltodata_runtime_environment_table();
 namespace zeltoapp {
 namespace {
 
-// One column as a line: field, id, default order id ("-" when none), render type, label,
-// min width, width percent, the option values of its additional information.
+// One column as a line: field, id, default order id ("-" when none), render type, label (its
+// key when the catalogue has no texts), min width, width percent, the option values of its
+// additional information.
 std::string describe(const ovi::ColumnObject& column) {
+    const std::string coreCatalogue = "VantixZeltoApp:core:";
+    std::string label = kdl::i18n::to_string(column.getLocalizedLabel());
+    if (label.compare(0, coreCatalogue.size(), coreCatalogue) == 0) label.erase(0, coreCatalogue.size());
     std::ostringstream text;
     text << column.getField() << " " << column.getID() << " ";
     if (column.getDefaultOrderID() < 0)
         text << "-";
     else
         text << column.getDefaultOrderID();
-    text << " " << column.getRenderType() << " '" << kdl::i18n::to_string(column.getLocalizedLabel()) << "' "
+    text << " " << column.getRenderType() << " '" << label << "' "
          << column.getMinWidth() << "/" << column.getWidthPercent();
     EXPECT_EQ(column.getLocalizedShortLabel(), column.getLocalizedLabel());
     EXPECT_EQ(column.getFilterDatabaseColumn(), column.getField());
@@ -77,6 +82,8 @@ private:
 };
 
 TEST(DefinitionTablesTest, EachTableHasItsColumnsUnderEachSwitchValue) {
+    // Labels that read alike show their keys.
+    kdtest::ScopedCatalogDirectory keysOnly;
     struct Case {
         const char* what;
         Factory factory;
@@ -90,55 +97,73 @@ TEST(DefinitionTablesTest, EachTableHasItsColumnsUnderEachSwitchValue) {
         {"storage classes, data access on, every option on", &zeltodata_zelto_group_data_dictionary_table,
          {{VNFEAT_EnableDataAccessInZeltoDictionary, 1}, {VNFEAT_SupportMacroAccess, 1},
           {VNFEAT_PointerAccessForZeltoDataGroup, 1}, {VNFEAT_AutoDataInitForZeltoDataGroup, 1}},
-         {"Name 0 0 validationtextbox 'Name' 15/15",
-          "DataAccess 1 1 enumoption 'Data access' 20/10 optionStore:Direct,Function,Macro,Pointer",
-          "Scope 2 2 enumoption 'Data scope' 20/10 optionStore:Exported,Imported",
-          "HeaderFile 3 3 textbox 'Header file' 20/15", "DefinitionFile 4 - textbox 'Definition file' 20/15",
-          "StorageClass_Packaging 5 4 enumoption 'Packaging' 20/12 optionStore:Unstructured,Structured",
-          "DataInit 6 5 enumoption 'Data initialization' 20/10 optionStore:Auto,Dynamic,Static,None",
-          "MemorySection 7 6 optionlist 'Memory section' 15/12", "Source 8 7 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'ZeltoGroupDataDictionaryNameColumn' 15/15",
+          "DataAccess 1 1 enumoption 'DataAccessLabel' 20/10 optionStore:Direct,Function,Macro,Pointer",
+          "Scope 2 2 enumoption 'ZeltoGroupDataScopeColumn' 20/10 optionStore:Exported,Imported",
+          "HeaderFile 3 3 textbox 'GroupTableHeaderFileColumn' 20/15",
+          "DefinitionFile 4 - textbox 'ZeltoGroupDefinitionFileColumn' 20/15",
+          "StorageClass_Packaging 5 4 enumoption 'ZeltoGroupDataDictionaryPackagingColumn' 20/12"
+           " optionStore:Unstructured,Structured",
+          "DataInit 6 5 enumoption 'GroupTableDataInitColumn' 20/10 optionStore:Auto,Dynamic,Static,None",
+          "MemorySection 7 6 optionlist 'ZeltoGroupDataDictionaryMemorySectionColumn' 15/12",
+          "Source 8 7 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          storageKey},
         {"storage classes, data access off", &zeltodata_zelto_group_data_dictionary_table,
          {{VNFEAT_EnableDataAccessInZeltoDictionary, 0}, {VNFEAT_SupportMacroAccess, 0},
           {VNFEAT_PointerAccessForZeltoDataGroup, 0}, {VNFEAT_AutoDataInitForZeltoDataGroup, 0}},
-         {"Name 0 0 validationtextbox 'Name' 15/15",
-          "Scope 1 1 enumoption 'Data scope' 20/10 optionStore:Exported,Imported",
-          "HeaderFile 2 2 textbox 'Header file' 20/15", "DefinitionFile 3 - textbox 'Definition file' 20/15",
-          "StorageClass_Packaging 4 3 enumoption 'Packaging' 20/12 optionStore:Unstructured,Structured",
-          "DataInit 5 4 enumoption 'Data initialization' 20/10 optionStore:Dynamic,Static,None",
-          "MemorySection 6 5 optionlist 'Memory section' 15/12", "Source 7 6 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'ZeltoGroupDataDictionaryNameColumn' 15/15",
+          "Scope 1 1 enumoption 'ZeltoGroupDataScopeColumn' 20/10 optionStore:Exported,Imported",
+          "HeaderFile 2 2 textbox 'GroupTableHeaderFileColumn' 20/15",
+          "DefinitionFile 3 - textbox 'ZeltoGroupDefinitionFileColumn' 20/15",
+          "StorageClass_Packaging 4 3 enumoption 'ZeltoGroupDataDictionaryPackagingColumn' 20/12"
+           " optionStore:Unstructured,Structured",
+          "DataInit 5 4 enumoption 'GroupTableDataInitColumn' 20/10 optionStore:Dynamic,Static,None",
+          "MemorySection 6 5 optionlist 'ZeltoGroupDataDictionaryMemorySectionColumn' 15/12",
+          "Source 7 6 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          storageKey},
         {"storage classes, data access at -1", &zeltodata_zelto_group_data_dictionary_table,
          {{VNFEAT_EnableDataAccessInZeltoDictionary, -1}},
-         {"Name 0 0 validationtextbox 'Name' 15/15",
-          "Scope 1 1 enumoption 'Data scope' 20/10 optionStore:Exported,Imported",
-          "HeaderFile 2 2 textbox 'Header file' 20/15", "DefinitionFile 3 - textbox 'Definition file' 20/15",
-          "StorageClass_Packaging 4 3 enumoption 'Packaging' 20/12 optionStore:Unstructured,Structured",
-          "DataInit 5 4 enumoption 'Data initialization' 20/10 optionStore:Dynamic,Static,None",
-          "MemorySection 6 5 optionlist 'Memory section' 15/12", "Source 7 6 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'ZeltoGroupDataDictionaryNameColumn' 15/15",
+          "Scope 1 1 enumoption 'ZeltoGroupDataScopeColumn' 20/10 optionStore:Exported,Imported",
+          "HeaderFile 2 2 textbox 'GroupTableHeaderFileColumn' 20/15",
+          "DefinitionFile 3 - textbox 'ZeltoGroupDefinitionFileColumn' 20/15",
+          "StorageClass_Packaging 4 3 enumoption 'ZeltoGroupDataDictionaryPackagingColumn' 20/12"
+           " optionStore:Unstructured,Structured",
+          "DataInit 5 4 enumoption 'GroupTableDataInitColumn' 20/10 optionStore:Dynamic,Static,None",
+          "MemorySection 6 5 optionlist 'ZeltoGroupDataDictionaryMemorySectionColumn' 15/12",
+          "Source 7 6 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          storageKey},
         {"function classes, file control off", &zeltodata_function_class_table,
          {{VNFEAT_EnableFileControlForVantixFcns, 0}},
-         {"Name 0 0 validationtextbox 'Name' 15/20", "FunctionName 1 1 validationtextbox 'Function name' 15/20",
-          "MemorySection 2 2 optionlist 'Memory section' 15/20", "Source 3 3 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'FunctionClassNameColumn' 15/20",
+          "FunctionName 1 1 validationtextbox 'FunctionClassFunctionNameColumn' 15/20",
+          "MemorySection 2 2 optionlist 'FunctionClassMemorySectionColumn' 15/20",
+          "Source 3 3 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          functionKey},
         {"function classes, file control on", &zeltodata_function_class_table,
          {{VNFEAT_EnableFileControlForVantixFcns, 1}},
-         {"Name 0 0 validationtextbox 'Name' 15/20", "FunctionName 1 1 validationtextbox 'Function name' 15/20",
-          "MemorySection 2 2 optionlist 'Memory section' 15/20", "HeaderFile 3 3 textbox 'Header file' 15/20",
-          "DefinitionFile 4 4 textbox 'Definition file' 15/20", "Source 5 5 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'FunctionClassNameColumn' 15/20",
+          "FunctionName 1 1 validationtextbox 'FunctionClassFunctionNameColumn' 15/20",
+          "MemorySection 2 2 optionlist 'FunctionClassMemorySectionColumn' 15/20",
+          "HeaderFile 3 3 textbox 'ZeltoGroupHeaderFileColumn' 15/20",
+          "DefinitionFile 4 4 textbox 'ZeltoGroupDefinitionFileColumn' 15/20",
+          "Source 5 5 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          functionKey},
         {"memory sections", &zeltodata_memory_section_table,
          {},
-         {"Name 0 0 validationtextbox 'Name' 15/17", "Comment 1 1 validationtextbox 'Comment' 15/17",
-          "StatementsSurround 2 2 enumoption 'Statements surround' 15/17 optionStore:AllVariables,EachVariable",
-          "PreStatement 3 3 validationtextbox 'Pre statement' 15/17",
-          "PostStatement 4 4 validationtextbox 'Post statement' 15/17", "Source 5 5 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'MemorySectionNameColumn' 15/17",
+          "Comment 1 1 validationtextbox 'MemorySectionCommentColumn' 15/17",
+          "StatementsSurround 2 2 enumoption 'MemorySectionStatementsSurroundColumn' 15/17"
+           " optionStore:AllVariables,EachVariable",
+          "PreStatement 3 3 validationtextbox 'MemorySectionPreStatementColumn' 15/17",
+          "PostStatement 4 4 validationtextbox 'MemorySectionPostStatementColumn' 15/17",
+          "Source 5 5 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          "table.MemorySectionDDCachedValues"},
         {"runtime environments", &zeltodata_runtime_environment_table,
          {},
-         {"Name 0 0 validationtextbox 'Name' 15/17", "HeaderFileName 1 1 validationtextbox 'Header file' 25/25",
-          "Source 2 2 sourcetext 'Source' 20/15"},
+         {"Name 0 0 validationtextbox 'RuntimeEnvironmentNameColumn' 15/17",
+          "HeaderFileName 1 1 validationtextbox 'RuntimeEnvironmentHeaderFileNameColumn' 25/25",
+          "Source 2 2 sourcetext 'ZeltoDataSourceColumn' 20/15"},
          "table.RuntimeEnvironmentDDCachedValues"},
     };
     for (const auto& item : cases) {
@@ -219,6 +244,18 @@ TEST_F(OptionListTablesTest, StorageAndFunctionClassTablesAnswerEachListByName) 
         EXPECT_TRUE(emit(noController, item.list).empty());
     }
 
+    // The identifier goes out as the signal carried it, a view's unresolved, a negative one signed.
+    MainController::getInstance().setClientAssociation(41, client);
+    MainController::getInstance().openDataDictionaryClient(-3, u"plant.vndd");
+    const std::string viewAnswer =
+        R"({"clientID":"41","messageID":"updateOptionLists","optionLists":{"FunctionClass":[]}})";
+    EXPECT_EQ(emit(41, "FunctionClass"), (std::vector<std::string>{viewAnswer, viewAnswer}));
+    const std::string negativeAnswer =
+        R"({"clientID":"-3","messageID":"updateOptionLists","optionLists":{"MemorySection":)" + names + "}}";
+    EXPECT_EQ(emit(-3, "MemorySection"), (std::vector<std::string>{negativeAnswer, negativeAnswer}));
+    MainController::getInstance().closeClient(-3);
+    MainController::getInstance().removeClientAssociation(41);
+
     storage.reset();
     EXPECT_EQ(emit(client, "FunctionClass"), std::vector<std::string>{update(R"({"FunctionClass":[]})")});
     functions.reset();
@@ -273,7 +310,8 @@ TEST_F(OptionListTablesTest, ViewsOfTwoClientsAskingAtOnceEachGetWholeOptions) {
         const Poco::JSON::Object answer = framework.tableRequests().columns(view);
         for (const auto& column : *answer.getArray("columns")) {
             const auto object = column.extract<Poco::JSON::Object::Ptr>();
-            if (object->getValue<std::string>("field") == "MemorySection") object->getObject("additionalInfo")->stringify(text);
+            if (object->getValue<std::string>("field") == "MemorySection")
+                object->getObject("additionalInfo")->stringify(text);
         }
         return text.str();
     };
