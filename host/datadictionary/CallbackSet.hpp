@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -40,24 +41,41 @@ public:
         }
         if (!removed) return false;
         removed->removed = true;
+        idle_.notify_all();
         const auto self = std::this_thread::get_id();
-        idle_.wait(lock, [&] {
-            for (const auto& runner : removed->runners)
-                if (runner != self) return false;
-            return true;
-        });
+        idle_.wait(lock, [&] { return onlyRunner(*removed, self); });
         return true;
     }
 
-    // Removes every callback; returns their keys.
-    std::vector<Key> removeAll() {
-        std::vector<Key> keys;
+    // Removes every callback kept now, one after another, calling last(key) for each just
+    // before it goes. No delivery to a callback runs during its last call; a removal of it on
+    // another thread waits until that call has returned, one on the calling thread does not, and
+    // a callback removed before its turn gets no last call.
+    template <class Last>
+    void removeAll(Last&& last) {
+        std::vector<std::shared_ptr<Slot>> snapshot;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (const auto& slot : slots_) keys.push_back(slot->key);
+            snapshot = slots_;
         }
-        for (const auto& key : keys) remove(key);
-        return keys;
+        const auto self = std::this_thread::get_id();
+        for (const auto& slot : snapshot) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (slot->removed || slot->leaving) continue;
+                slot->leaving = true;
+                idle_.wait(lock, [&] { return slot->removed || onlyRunner(*slot, self); });
+                if (slot->removed) continue;
+                slot->runners.push_back(self);
+            }
+            {
+                RunnerGuard guard{*this, *slot};
+                last(slot->key);
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot->removed = true;
+            slots_.erase(std::remove(slots_.begin(), slots_.end(), slot), slots_.end());
+        }
     }
 
     bool contains(const Key& key) const {
@@ -84,7 +102,7 @@ public:
         for (const auto& slot : snapshot) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (slot->removed) continue;
+                if (slot->removed || slot->leaving) continue;
                 slot->runners.push_back(std::this_thread::get_id());
             }
             RunnerGuard guard{*this, *slot};
@@ -98,8 +116,16 @@ private:
         Key key;
         const Callback callback;
         bool removed = false;
+        bool leaving = false; // its last call is coming or running
         std::vector<std::thread::id> runners;
     };
+
+    // Whether no thread but self runs the slot's callback.
+    static bool onlyRunner(const Slot& slot, std::thread::id self) {
+        for (const auto& runner : slot.runners)
+            if (runner != self) return false;
+        return true;
+    }
 
     struct RunnerGuard {
         CallbackSet& set;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 
 namespace kdhost {
 
@@ -43,7 +44,10 @@ void throwIfRejected(const vndiag::util::diagnostics& diagnostics) {
 std::vector<kdstore::Entry> namedEntries(const kdstore::Dictionary& dictionary, const Category& category,
                                          const std::vector<std::string>& names) {
     std::vector<kdstore::Entry> entries;
+    // A name given again selects the same entry again: it is taken once.
+    std::unordered_set<std::string> seen;
     for (const auto& name : names) {
+        if (!seen.insert(name).second) continue;
         auto entry = dictionary.findByName(category.section, name);
         if (!entry)
             failHostFunction("KALDRA:zeltodata:UnknownDefinition",
@@ -92,11 +96,14 @@ void addCopies(kdstore::Dictionary& dictionary, std::vector<kdstore::Entry> copi
     const auto memorySections = dictionary.memorySectionNames();
     std::map<std::string, std::set<std::string>> taken;
     for (const auto& entry : dictionary.entries()) taken[entry.section].insert(entry.name());
+    // The suffix each name's next copy tries first, so that many copies of one name are named
+    // in one pass rather than each trying every suffix before its own.
+    std::map<std::pair<std::string, std::string>, int> nextSuffix;
     for (auto& copy : copies) {
         auto& names = taken[copy.section];
         std::string name = copy.name();
         if (!keepFreeNames || names.count(name)) {
-            int n = 1;
+            int& n = nextSuffix.emplace(std::make_pair(copy.section, copy.name()), 1).first->second;
             while (names.count(copy.name() + std::to_string(n))) ++n;
             name = copy.name() + std::to_string(n);
         }

@@ -33,7 +33,7 @@ void Model::Impl::notify(const std::shared_ptr<ChangeReport>& report) {
 }
 
 void Model::Impl::detachAll(const Model& model) {
-    for (Listener* listener : listeners_.removeAll()) listener->detach(model);
+    listeners_.removeAll([&model](Listener* listener) { listener->detach(model); });
 }
 
 } // namespace zf::zero

@@ -55,7 +55,9 @@ public:
         // Delivers a report to every listener, on the calling thread, outside the model's lock.
         void notify(const std::shared_ptr<ChangeReport>& report);
 
-        // The model goes away: every listener is removed and told so (outside the model's lock).
+        // The model goes away: every listener is told so (outside the model's lock), then
+        // removed. A listener removed on another thread meanwhile is not told, or, while it is
+        // being told, its removal waits until the telling has returned.
         void detachAll(const Model& model);
 
     private:

@@ -1,6 +1,6 @@
 #include "ovi/OVIInstance.hpp"
 
-#include "ovi/CommandThreadCheck.hpp"
+#include "cmddistributor/CmdDistributor.hpp"
 
 #include "i18n/MessageCatalog.hpp"
 
@@ -31,7 +31,7 @@ std::atomic<int> initializations{0};
 }
 
 void TableInitializer::initialize() {
-    detail::requireCommandThread("ovi::TableInitializer::initialize");
+    cmddistributor::requireCommandThread("ovi::TableInitializer::initialize");
     ++initializations;
 }
 

@@ -45,6 +45,8 @@ std::string textMember(const Poco::JSON::Object& message, const std::string& nam
     return value.isString() ? value.extract<std::string>() : std::string();
 }
 
+constexpr std::size_t ReceivedLimit = 1000;
+
 } // namespace
 
 void TableMessageHandler::handleMessage(const std::u16string& message) {
@@ -52,6 +54,7 @@ void TableMessageHandler::handleMessage(const std::u16string& message) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(text);
+        if (received_.size() > ReceivedLimit) received_.pop_front();
     }
     const auto parsed = JSONAdapter::parseJSONObject(text);
     if (!parsed) return;
@@ -71,7 +74,7 @@ void TableMessageHandler::handleMessage(const std::u16string& message) {
 
 std::vector<std::string> TableMessageHandler::received() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    return {received_.begin(), received_.end()};
 }
 
 } // namespace ovi

@@ -5,6 +5,7 @@
 #include "ovi/TableFactories.hpp"
 #include "ovi/ViewObjectManager.hpp"
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,14 +21,15 @@ public:
     // Text that is not a JSON object is ignored; a "clientID" that is missing or no 64-bit
     // integer is taken as -1.
     void handleMessage(const std::u16string& message) override;
-    // Every message received, as UTF-8, in order (tests and the host program).
+    // The messages received, as UTF-8, in order (tests and the host program): the latest ones
+    // only, so that the record never grows without limit.
     std::vector<std::string> received() const;
 
 private:
     ViewObjectManager& views_;
     TableFactories& tables_;
     mutable std::mutex mutex_;
-    std::vector<std::string> received_;
+    std::deque<std::string> received_;
 };
 
 } // namespace ovi

@@ -1,13 +1,13 @@
 #include "ovi/ViewObjectManager.hpp"
 
-#include "ovi/CommandThreadCheck.hpp"
+#include "cmddistributor/CmdDistributor.hpp"
 
 namespace ovi {
 
 ObjectRef::ObjectRef() : properties_(std::make_shared<Properties>()) {}
 
 void ObjectRef::setPropertyStdString(const std::string& property, const std::string& value) {
-    detail::requireCommandThread("ovi::ObjectRef::setPropertyStdString");
+    cmddistributor::requireCommandThread("ovi::ObjectRef::setPropertyStdString");
     std::lock_guard<std::mutex> lock(properties_->mutex);
     properties_->values[property] = value;
 }

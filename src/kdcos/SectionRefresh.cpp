@@ -21,7 +21,7 @@ const SectionSet& mainSections() {
 
 void refreshSections(const SectionSet& changed, const long& clientID) {
     for (const auto& section : changed) {
-        for (const auto& tableStore : tableStoresOfSection(section)) sendTableRefresh(tableStore, clientID);
+        for (const auto& tableStore : sectionToTableStores(section)) sendTableRefresh(tableStore, clientID);
         sendPropertyInspectorRefresh(clientID);
     }
 }

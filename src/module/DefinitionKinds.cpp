@@ -53,7 +53,7 @@ const DefinitionKind* kindOfSection(const std::string& section) {
     return findKind([&](const DefinitionKind& kind) { return kind.section == section; });
 }
 
-std::vector<std::string> tableStoresOfSection(const std::string& section) {
+std::vector<std::string> sectionToTableStores(const std::string& section) {
     const DefinitionKind* kind = kindOfSection(section);
     if (!kind) return {};
     std::vector<std::string> stores{kind->tableStore};

@@ -29,7 +29,7 @@ const DefinitionKind* kindOfTableStore(const std::string& tableStore);          
 const DefinitionKind* kindOfSection(const std::string& section);
 
 // The table stores of a section, the main one first; none for a section of no kind.
-std::vector<std::string> tableStoresOfSection(const std::string& section);
+std::vector<std::string> sectionToTableStores(const std::string& section);
 
 // The dictionary section of a table name (main store handler or alias), else "".
 std::string tableNameToSectionInfo(const std::string& tableName);

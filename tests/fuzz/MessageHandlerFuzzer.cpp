@@ -15,10 +15,13 @@
 #include "ovi/Ovi.hpp"
 #include "support/SampleDictionaries.hpp"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -31,10 +34,12 @@ const std::u16string editedDictionaries[] = {u"plant.vndd", u"plant_model.kmdl"}
 // The properties that a refusal may pick.
 const char* const refusableProperties[] = {"Name",    "Description", "Comment",      "HeaderFile",
                                            "Scope",   "MemorySection", "DefinitionFile", "DataAccess"};
-// Commands add definitions; the session starts afresh before the dictionaries grow large
-// enough to slow every later message down. Counting them costs a copy, so it is done now and then.
-const std::size_t maximumEntries = 200;
-const int inputsBetweenCounts = 16;
+// Inputs start from the same small session: after an input that changed a dictionary the
+// session starts afresh, and so it does now and then for the module's own records (clients,
+// views, errors). So the heap stays small and most inputs free what they allocated, which
+// spares the leak checker a pass per input.
+const std::u16string sessionDictionaries[] = {u"plant.vndd", u"common.vndd", u"plant_model.kmdl"};
+const int inputsBetweenFreshSessions = 256;
 
 zeltoapp::MessageHandler& handler() {
     static zeltoapp::MessageHandler session;
@@ -77,6 +82,9 @@ void disarmRefusals() {
 
 void closeSession() {
     auto& main = zeltoapp::MainController::getInstance();
+    for (const long view : ovi::OVIInstance::getInstance()->getViewObjectManager()->views())
+        handler().handleMessage(u"{\"messageID\":\"unregisterClient\",\"clientID\":" +
+                                zeltoapp::utf8ToUtf16(std::to_string(view)) + u"}");
     main.closeClient(dictionaryEditor);
     main.closeClient(modelEditor);
     main.removeClientAssociation(tableView);
@@ -84,14 +92,56 @@ void closeSession() {
     kdstore::Repository::instance().clear();
 }
 
-std::size_t sessionSize() {
-    std::size_t entries = 0;
-    for (const std::u16string path : {u"plant.vndd", u"common.vndd", u"plant_model.kmdl"})
-        if (const auto dictionary = kdstore::Repository::instance().find(path)) entries += dictionary->entries().size();
-    return entries;
+bool sessionChanged() {
+    for (const auto& path : sessionDictionaries) {
+        const auto dictionary = kdstore::Repository::instance().find(path);
+        if (!dictionary || dictionary->undoDepth() != 0 || dictionary->redoDepth() != 0) return true;
+    }
+    return false;
+}
+
+// A request made once and sent again after every input: when it runs, the command thread has
+// released every earlier request, so their memory is freed within the input that made them.
+class Flush : public cmddistributor::CmdRequest {
+public:
+    Flush()
+        : CmdRequest(kdvm::detail::getCmdDistributorAndSinks(), kdvm::Factory::getCurrentLocalKDVM(),
+                     cmddistributor::RunOptions(), "fuzz-flush", "tests/fuzz") {}
+
+    void execute() override { done(); }
+    void cancel(std::exception_ptr) override { done(); }
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ran_.wait(lock, [this] { return finished_; });
+        finished_ = false;
+    }
+
+private:
+    void done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        ran_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ran_;
+    bool finished_ = false;
+};
+
+void flushCommandThread() {
+    static const auto flush = std::make_shared<Flush>();
+    kdvm::detail::getCmdDistributorAndSinks().distributor->enqueue(flush);
+    flush->wait();
 }
 
 } // namespace
+
+// The leak checker walks every chunk the allocator holds, freed ones waiting in quarantine too;
+// a smaller quarantine keeps each of its passes short.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* directory = std::getenv("KALDRA_CATALOG_PATH"))
@@ -109,18 +159,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    armRefusal(text);
-    try {
-        handler().handleMessage(zeltoapp::utf8ToUtf16(text));
-    } catch (const std::exception&) {
-        // A message with a missing or malformed field leaves the handler as an exception.
+    {
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        armRefusal(text);
+        try {
+            handler().handleMessage(zeltoapp::utf8ToUtf16(text));
+        } catch (const std::exception&) {
+            // A message with a missing or malformed field leaves the handler as an exception.
+        }
+        disarmRefusals();
+        flushCommandThread();
     }
-    disarmRefusals();
-    static int inputsSinceCount = 0;
-    if (++inputsSinceCount < inputsBetweenCounts) return 0;
-    inputsSinceCount = 0;
-    if (sessionSize() > maximumEntries) {
+    static int inputsSinceFreshSession = 0;
+    if (++inputsSinceFreshSession >= inputsBetweenFreshSessions || sessionChanged()) {
+        inputsSinceFreshSession = 0;
         closeSession();
         openSession();
     }

@@ -86,6 +86,24 @@ TEST_F(DefaultHostFunctionsTest, CopyCutPasteAndCloneShareOneClipboardAndKeepNam
     EXPECT_EQ(kdtest::propertyOf(*model->dictionary(), "ModelLocal2", "MemorySection"), "FastRAM");
 }
 
+TEST_F(DefaultHostFunctionsTest, ANameGivenAgainSelectsTheSameDefinitionOnce) {
+    const auto before = namesOf(*plant, kdstore::StorageClassesSection);
+    call("copy", {std::string("plant.vndd"), std::string("StorageClass"), Names(1000, "ExportedGlobal")});
+    call("paste", {std::string("plant.vndd")});
+    call("paste", {std::string("plant.vndd")});
+    auto expected = before;
+    expected.push_back("ExportedGlobal1");
+    expected.push_back("ExportedGlobal2");
+    EXPECT_EQ(namesOf(*plant, kdstore::StorageClassesSection), expected);
+
+    call("delete", {std::string("plant.vndd"), std::string("StorageClass"), Names{"ExportedGlobal1", "ExportedGlobal1"}});
+    expected.erase(expected.end() - 2);
+    EXPECT_EQ(namesOf(*plant, kdstore::StorageClassesSection), expected);
+
+    call("clone", {101.0, std::string("StorageClass"), Names{"ModelLocal", "ModelLocal"}});
+    EXPECT_THAT(namesOf(*model->dictionary(), kdstore::StorageClassesSection), ElementsAre("ModelLocal", "ModelLocal1"));
+}
+
 TEST_F(DefaultHostFunctionsTest, DeleteRemovesNamedDefinitionsAndUndoBringsThemBack) {
     call("delete", {std::string("plant.vndd"), std::string("FunctionClass"), Names{"CriticalStep", "BackgroundTask"}});
     EXPECT_TRUE(namesOf(*plant, kdstore::FunctionClassesSection).empty());

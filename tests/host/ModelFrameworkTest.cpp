@@ -6,7 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -118,6 +122,73 @@ TEST_F(ModelFrameworkTest, ReleasingAClosedDictionaryDetachesItsModelsListeners)
     manager.releaseDictionary(Container(plant));
     EXPECT_TRUE(listener.detached);
     EXPECT_EQ(dataModel->listenerCount(), 0u);
+}
+
+// Removes itself from its model when destroyed, as the editors' listeners do, and logs what
+// happens to it.
+struct SelfRemovingListener : zf::zero::Listener {
+    SelfRemovingListener(zf::zero::Model model, std::string name, std::vector<std::string>& log, std::mutex& mutex)
+        : model(std::move(model)), name(std::move(name)), log(log), mutex(mutex) {
+        this->model->addDeepListener(this);
+    }
+    ~SelfRemovingListener() override {
+        entering = true;
+        model->removeListener(this);
+        write(name + " removed");
+        destroyed = true;
+    }
+    void modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>&) {}
+    void detach(const zf::zero::Model&) override {
+        write(destroyed ? name + " detached after its destruction" : name + " detached");
+        if (onDetach) onDetach();
+        write(name + " detach returns");
+    }
+    void write(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(line);
+    }
+
+    zf::zero::Model model;
+    std::string name;
+    std::vector<std::string>& log;
+    std::mutex& mutex;
+    std::function<void()> onDetach;
+    std::atomic<bool> entering{false};
+    bool destroyed = false;
+};
+
+TEST_F(ModelFrameworkTest, AListenerIsNeverToldOfADetachAfterItsRemoval) {
+    const auto dataModel = Container(plant).getModel();
+    std::vector<std::string> log;
+    std::mutex mutex;
+    // The storage outlives the listeners, so that a late call shows in the log.
+    std::optional<SelfRemovingListener> first, second, third;
+    first.emplace(dataModel, "first", log, mutex);
+    second.emplace(dataModel, "second", log, mutex);
+    third.emplace(dataModel, "third", log, mutex);
+
+    std::thread destroyer;
+    // While the model tells the first, the second is destroyed on another thread: it is not
+    // told afterwards. The first then removes itself on the telling thread, which must not wait
+    // for itself.
+    first->onDetach = [&] {
+        std::thread([&] { second.reset(); }).join();
+        dataModel->removeListener(&*first);
+    };
+    // The third is destroyed on another thread while it is being told: its removal waits until
+    // the telling has returned.
+    SelfRemovingListener* const thirdListener = &*third;
+    third->onDetach = [&] {
+        destroyer = std::thread([&] { third.reset(); });
+        while (!thirdListener->entering) std::this_thread::yield();
+    };
+    dataModel->detachAll(dataModel);
+    destroyer.join();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"first detached", "second removed", "first detach returns",
+                                             "third detached", "third detach returns", "third removed"}));
+    EXPECT_EQ(dataModel->listenerCount(), 0u);
+    first.reset();
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(Ovi, ARowValueIsWrittenOnlyOnTheCommandThread) {
         FAIL() << "written off the command thread";
     } catch (const std::logic_error& refused) {
         EXPECT_THAT(refused.what(), ::testing::StartsWith("ovi::ObjectRef::setPropertyStdString runs only on the "
-                                                          "host command thread, not on thread "));
+                                                          "host's command thread; it was called on thread "));
     }
     EXPECT_EQ(row.getPropertyStdString("RowValue"), "");
 }

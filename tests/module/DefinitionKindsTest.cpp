@@ -30,7 +30,7 @@ TEST(DefinitionKindsTest, TableStoresOfEachSection) {
         {"Zelto_Data.AccessMethods", {}},
         {"Zelto_Data", {}},
     };
-    for (const auto& [section, stores] : cases) EXPECT_EQ(tableStoresOfSection(section), stores) << section;
+    for (const auto& [section, stores] : cases) EXPECT_EQ(sectionToTableStores(section), stores) << section;
 }
 
 TEST(DefinitionKindsTest, EmptyNameIsNoKind) {
