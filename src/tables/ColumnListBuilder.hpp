@@ -10,7 +10,6 @@
 
 namespace zeltoapp {
 
-// What a table's factory sets on one column.
 // A column's additional information. Poco's default constructor is explicit, so that "{}"
 // could not stand for none in a column's settings under every compiler.
 struct ColumnOptions : Poco::JSON::Object {
@@ -18,6 +17,7 @@ struct ColumnOptions : Poco::JSON::Object {
     ColumnOptions(const Poco::JSON::Object& options) : Poco::JSON::Object(options) {}
 };
 
+// What a table's factory sets on one column.
 struct ColumnSettings {
     std::string field;
     int minWidth = 0;
