@@ -187,6 +187,9 @@ TEST_F(DataDictionaryAdapterTest, CellsShowNoneForAnEmptySectionAndThePendingVal
                       true);
     const DDEntry builtin("BuiltinHere", 2, "rows.vndd", "rows.vndd", "55555555-5555-4555-8555-555555555553",
                           "local", "StorageClass", true, true, false, true, false);
+    // A snapshot whose name the dictionary no longer has: the cell shows the snapshot's.
+    const DDEntry renamed("Renamed", 2, "rows.vndd", "rows.vndd", "55555555-5555-4555-8555-555555555553",
+                          "local", "StorageClass", true, true, false, true, false);
     const DDEntry elsewhere("Own", 0, "rows.vndd", "rows.vndd", ownUuid, "nowhere", "StorageClass", false, true,
                             true, true, true);
     const DDEntry missing("Gone", 0, "rows.vndd", "rows.vndd", "77777777-7777-4777-8777-777777777777", "local",
@@ -205,6 +208,7 @@ TEST_F(DataDictionaryAdapterTest, CellsShowNoneForAnEmptySectionAndThePendingVal
         {&own, "NoSuchProperty", nullptr},
         {&builtin, "MemorySection", "None"},
         {&builtin, "Scope", "Exported"},
+        {&renamed, "Name", "Renamed"},
         {&elsewhere, "Scope", nullptr},
         {&missing, "Name", nullptr},
     };
