@@ -187,6 +187,9 @@ TEST_F(DataDictionaryAdapterTest, CellsShowNoneForAnEmptySectionAndThePendingVal
                       true);
     const DDEntry builtin("BuiltinHere", 2, "rows.vndd", "rows.vndd", "55555555-5555-4555-8555-555555555553",
                           "local", "StorageClass", true, true, false, true, false);
+    // A snapshot whose name the dictionary no longer has: the cell shows the snapshot's.
+    const DDEntry renamed("Renamed", 2, "rows.vndd", "rows.vndd", "55555555-5555-4555-8555-555555555553",
+                          "local", "StorageClass", true, true, false, true, false);
     const DDEntry elsewhere("Own", 0, "rows.vndd", "rows.vndd", ownUuid, "nowhere", "StorageClass", false, true,
                             true, true, true);
     const DDEntry missing("Gone", 0, "rows.vndd", "rows.vndd", "77777777-7777-4777-8777-777777777777", "local",
@@ -205,6 +208,7 @@ TEST_F(DataDictionaryAdapterTest, CellsShowNoneForAnEmptySectionAndThePendingVal
         {&own, "NoSuchProperty", nullptr},
         {&builtin, "MemorySection", "None"},
         {&builtin, "Scope", "Exported"},
+        {&renamed, "Name", "Renamed"},
         {&elsewhere, "Scope", nullptr},
         {&missing, "Name", nullptr},
     };
@@ -255,6 +259,47 @@ TEST_F(DataDictionaryAdapterTest, AListingDiagnosticOrAMissingControllerMakesNoR
     EXPECT_EQ(orphan.getValue(builtin, "MemorySection")->extract<std::string>(), "None");
     EXPECT_FALSE(orphan.getValue(builtin, "Scope"));
     EXPECT_FALSE(orphan.getValue(builtin, "Name"));
+}
+
+// The "Name" cell of the only row of a table's section.
+template <class VM>
+std::string onlyNameCell(long client) {
+    auto adapter = makeDataDictionaryAdapter<VM>(MainController::getInstance(), client);
+    Rows rows;
+    vndiag::util::diagnostics diagnostics;
+    adapter->synchronousCollectSpecificItems({0}, rows, diagnostics);
+    EXPECT_TRUE(diagnostics.empty());
+    if (rows.size() != 1) return "<" + std::to_string(rows.size()) + " rows>";
+    const auto value = adapter->getValue(*rows.begin()->second, "Name");
+    return value ? value->template extract<std::string>() : "<no value>";
+}
+
+TEST_F(DataDictionaryAdapterTest, EachTableShowsThePendingValuesOfItsOwnStoreHandler) {
+    constexpr long kindsClient = 8104;
+    kdstore::Repository::instance().loadText(R"({"dictionaries": [{"path": "/p/kinds.vndd", "entries": [
+      {"class": "StorageClass", "uuid": "99999999-9999-4999-8999-999999999990", "properties": {"DisplayName": "SC"}},
+      {"class": "FunctionClass", "uuid": "99999999-9999-4999-8999-999999999991", "properties": {"DisplayName": "FC"}},
+      {"class": "MemorySection", "uuid": "99999999-9999-4999-8999-999999999992", "properties": {"DisplayName": "MS"}},
+      {"class": "RTEDefinitions", "uuid": "99999999-9999-4999-8999-999999999993", "properties": {"DisplayName": "RE"}}
+    ]}]})");
+    MainController::getInstance().openDataDictionaryClient(kindsClient, u"/p/kinds.vndd");
+    auto errors = MainController::getInstance().getClientController(kindsClient)->getErrorManager();
+    const std::vector<std::string> handlers = {
+        "zeltodata_zelto_group_data_dictionary_table", "zeltodata_function_class_table",
+        "zeltodata_memory_section_table", "zeltodata_runtime_environment_table"};
+    for (const auto& handler : handlers)
+        for (char last : {'0', '1', '2', '3'})
+            errors->addError(handler, std::string("99999999-9999-4999-8999-99999999999") + last, "Name",
+                             "by " + handler, "", u"rejected");
+
+    auto pending = [](const std::string& current, const std::string& handler) {
+        return R"({"currentValue":")" + current + R"(","invalidMessage":"rejected","value":"by )" + handler + "\"}";
+    };
+    EXPECT_EQ(onlyNameCell<ZeltoGroupDataDictionaryVM>(kindsClient), pending("SC", handlers[0]));
+    EXPECT_EQ(onlyNameCell<FunctionClassVM>(kindsClient), pending("FC", handlers[1]));
+    EXPECT_EQ(onlyNameCell<MemorySectionVM>(kindsClient), pending("MS", handlers[2]));
+    EXPECT_EQ(onlyNameCell<RuntimeEnvironmentVM>(kindsClient), pending("RE", handlers[3]));
+    MainController::getInstance().closeClient(kindsClient);
 }
 
 TEST_F(DataDictionaryAdapterTest, AFailedHandOffCountsNothingAndCollectsNothingWithItsLine) {

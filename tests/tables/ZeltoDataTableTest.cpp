@@ -155,6 +155,19 @@ TEST_F(ZeltoDataTableTest, ACellWriteChangesNothingInTheDictionary) {
     EXPECT_EQ(*entry->property("Scope"), "Imported");
 }
 
+TEST_F(ZeltoDataTableTest, TheSourceCellIsTheRowsSourceTextWithoutADictionaryRead) {
+    const DDEntry gone("Gone", 0, "rows.vndd", "Package Vanished", "77777777-7777-4777-8777-777777777777", "nowhere",
+                       "StorageClass", true, false, false, false, false);
+    auto adapter = makeDataDictionaryAdapter<ZeltoGroupDataDictionaryVM>(MainController::getInstance(), rowsClient);
+    DDEntry row = gone;
+    const auto columns = table.getColumns(rowsClient);
+    ASSERT_EQ(columns.back()->getField(), "Source");
+    const std::unique_ptr<Poco::Dynamic::Var> source(columns.back()->getCellValue(row, *adapter));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->extract<std::string>(), "Package Vanished");
+    EXPECT_FALSE(std::unique_ptr<Poco::Dynamic::Var>(columns.front()->getCellValue(row, *adapter)));
+}
+
 // A column whose cell read fails.
 template <class Failure>
 struct FailingColumn : ZeltoDataEditableColumn {
