@@ -94,17 +94,20 @@ std::vector<kdstore::Entry> copiesOf(const std::vector<kdstore::Entry>& entries)
 void addCopies(kdstore::Dictionary& dictionary, std::vector<kdstore::Entry> copies, bool keepFreeNames) {
     if (copies.empty()) return;
     const auto memorySections = dictionary.memorySectionNames();
+    // Names the copies took so far; the dictionary's own are looked up by name.
     std::map<std::string, std::set<std::string>> taken;
-    for (const auto& entry : dictionary.entries()) taken[entry.section].insert(entry.name());
     // The suffix each name's next copy tries first, so that many copies of one name are named
     // in one pass rather than each trying every suffix before its own.
     std::map<std::pair<std::string, std::string>, int> nextSuffix;
     for (auto& copy : copies) {
         auto& names = taken[copy.section];
+        const auto isTaken = [&](const std::string& candidate) {
+            return names.count(candidate) || dictionary.findByName(copy.section, candidate);
+        };
         std::string name = copy.name();
-        if (!keepFreeNames || names.count(name)) {
+        if (!keepFreeNames || isTaken(name)) {
             int& n = nextSuffix.emplace(std::make_pair(copy.section, copy.name()), 1).first->second;
-            while (names.count(copy.name() + std::to_string(n))) ++n;
+            while (isTaken(copy.name() + std::to_string(n))) ++n;
             name = copy.name() + std::to_string(n);
         }
         names.insert(name);
@@ -156,10 +159,6 @@ kdvm::HostResult copyInto(const HostArguments& in, bool cut) {
         throwIfRejected(diagnostics);
     }
     return boost::none;
-}
-
-std::vector<kdstore::Entry> candidatesFor(const kdstore::Dictionary& dictionary, const std::string& category) {
-    return category.empty() ? dictionary.entries() : dictionary.entriesOfSection(categoryOf(category).section);
 }
 
 } // namespace
@@ -224,11 +223,20 @@ kdvm::HostResult ZeltoDataStaticApi::getCodePreview(const std::vector<kdvm::Host
     for (const auto& link : source->links())
         if (auto linked = kdstore::Repository::instance().resolve(link.second)) searched.push_back(linked);
     for (const auto& dictionary : searched) {
-        const auto candidates = candidatesFor(*dictionary, category);
-        auto match = std::find_if(candidates.begin(), candidates.end(), [&](const kdstore::Entry& entry) {
-            return uuid ? entry.uuid == *uuid : entry.name() == name;
-        });
-        if (match != candidates.end()) return kdl::i18n::to_ustring(codePreview(*match, *dictionary));
+        // Looked up by its key: in the category's section, or without one in every section in the
+        // order of the listing.
+        std::vector<std::string> sections;
+        if (!category.empty())
+            sections.push_back(categoryOf(category).section);
+        else
+            sections = {kdstore::AccessMethodsSection, kdstore::FunctionClassesSection, kdstore::MemorySectionsSection,
+                        kdstore::RTEDefinitionsSection, kdstore::StorageClassesSection};
+        const auto byUuid = uuid ? dictionary->findByUuid(*uuid) : boost::none;
+        for (const auto& section : sections) {
+            const auto match = uuid ? byUuid : dictionary->findByName(section, name);
+            if (match && match->section == section)
+                return kdl::i18n::to_ustring(codePreview(*match, *dictionary));
+        }
     }
     failHostFunction("KALDRA:zeltodata:UnknownDefinition",
                      "The dictionary " + fileNameOf(*source) + " has no definition '" + name + "'.");
