@@ -3,13 +3,15 @@
 #include "controllers/ClientController.hpp"
 #include "controllers/ErrorManager.hpp"
 #include "controllers/MainController.hpp"
-#include "i18n/MessageCatalog.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/MessageIds.hpp"
 #include "module/TextConversion.hpp"
 #include "tables/DDEntry.hpp"
 #include "zeltodictionary/VnZeltoDataClient.hpp"
 #include "zeltodictionary/ZeltoDataHelper.hpp"
+
+#include "i18n/MessageCatalog.hpp"
+#include "ovi/OVIInstance.hpp"
 
 #include <boost/any.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -38,6 +40,11 @@ std::string fileNameOf(const std::u16string& path, const kdl::i18n::codecvt_ustr
 
 std::string uuidOf(const zeltodictionary::ZeltoDataReference& entry) {
     return boost::uuids::to_string(boost::any_cast<boost::uuids::uuid>(entry.getProperty("UUID")));
+}
+
+// A source text: the message for the host's locale, converted as the table framework converts.
+std::string sourceText(const resource_core::BaseMsgID& message) {
+    return ovi::util::utf16ToUtf8String(localizedText(message));
 }
 
 bool isLegacyClass(const std::string& entryClass) {
@@ -105,7 +112,7 @@ vndiag::util::diagnostics collectOnCommandThread(const DataModelConnectionMap& c
                 const std::string shipping =
                     client.getPropertyAsString(listed.reference, "isFromShippingContainer", diagnostics);
                 if (shipping == "true")
-                    sources[i] = localizedNarrowText(VantixZeltoApp::core::LegacyPackageSource(dataSource));
+                    sources[i] = sourceText(VantixZeltoApp::core::LegacyPackageSource(dataSource));
                 copy = true;
                 cut = false;
             }
@@ -125,8 +132,8 @@ std::pair<std::string, std::string> getLegacyEntrySource(const zeltodictionary::
     auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
     const std::string builtin = client.getPropertyAsString(entry, "isBuiltin", diagnostics);
     const std::string package = client.getPropertyAsString(entry, "Package", diagnostics);
-    if (diagnostics.empty() && builtin == "true") return {package, localizedNarrowText(coreMessage("BuiltinSource"))};
-    return {package, localizedNarrowText(VantixZeltoApp::core::LegacyPackageSource(package))};
+    if (diagnostics.empty() && builtin == "true") return {package, sourceText(coreMessage("BuiltinSource"))};
+    return {package, sourceText(VantixZeltoApp::core::LegacyPackageSource(package))};
 }
 
 namespace detail {
@@ -154,7 +161,8 @@ void collectSectionEntries(const DataModelConnectionMap& connections,
     diagnostics = vndiag::util::diagnostics();
     try {
         diagnostics = runOnCommandThread<vndiag::util::diagnostics>(
-            requester, [&] { return collectOnCommandThread(connections, controller, section, converter, rowIndexes, rows); });
+            requester,
+            [&] { return collectOnCommandThread(connections, controller, section, converter, rowIndexes, rows); });
     } catch (const cmddistributor::RuntimeException& failure) {
         reportRequestFailure(failure, " : ");
     }
