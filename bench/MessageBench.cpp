@@ -83,7 +83,6 @@ zeltoapp::MessageHandler& handler() {
 class Session {
 public:
     static void ensure(int size) {
-        static int current = -1;
         if (current == size) return;
         close();
         kdstore::Repository::instance().add(buildDictionary(size));
@@ -100,7 +99,11 @@ public:
         main.removeClientAssociation(tableView);
         vnBlockDiagramSet::clear();
         kdstore::Repository::instance().clear();
+        current = -1;
     }
+
+private:
+    static inline int current = -1; // the size of the open session
 };
 
 // A message kind: the messages of one measured step (an edit is followed by its undo, so that
@@ -337,11 +340,15 @@ void registerMessageBenchmarks() {
             registerOne(named("message", kind.name, size),
                         [kind, size](benchmark::State& state) { moduleOnMessageThread(state, kind, size); });
         }
-        registerOne(named("table", "page", size), [size](benchmark::State& state) { tablePage(state, size); });
-        registerOne(named("store", "listing", size), [size](benchmark::State& state) { sectionListing(state, size); });
         auto* benchmark = benchmark::RegisterBenchmark(("memory/" + std::to_string(size)).c_str(),
                                                        [size](benchmark::State& state) { memory(state, size); });
         benchmark->Iterations(1);
+    }
+    // After every message kind: the framework keeps the table it made, and the table follows
+    // each later change of its dictionary.
+    for (int size : sizes) {
+        registerOne(named("table", "page", size), [size](benchmark::State& state) { tablePage(state, size); });
+        registerOne(named("store", "listing", size), [size](benchmark::State& state) { sectionListing(state, size); });
     }
     benchmark::RegisterBenchmark("session/close", [](benchmark::State& state) {
         for (auto _ : state) Session::close();
