@@ -9,7 +9,9 @@
 #include "module/CommandRequests.hpp"
 #include "module/TextConversion.hpp"
 #include "models/BlockDiagram.hpp"
+#include "ovi/Ovi.hpp"
 #include "publisher/WebPublisher.hpp"
+#include "tables/ZeltoGroupDataDictionaryTable.hpp"
 
 #include <Poco/JSON/Object.h>
 #include <Poco/JSON/Parser.h>
@@ -261,6 +263,36 @@ void floorOf(benchmark::State& state, const Kind& kind, int size) {
     }
 }
 
+const long pageView = 6;
+
+// One screen of a table view: its rows asked anew and the cells of 50 of them.
+void tablePage(benchmark::State& state, int size) {
+    Session::ensure(size);
+    auto& framework = *ovi::OVIInstance::getInstance();
+    framework.tableFactories().setFinder([](const std::string& name) -> ovi::TableFactory {
+        return name == groupTable ? &zeltodata_zelto_group_data_dictionary_table : nullptr;
+    });
+    deliver(utf16({"{\"messageID\":\"registerClient\",\"clientID\":6,\"appClientID\":1,\"storeHandler\":\"" +
+                   groupTable + "\"}"}));
+    std::vector<int> screen;
+    for (int i = 0; i < 50; ++i) screen.push_back(size / 2 + i);
+    zeltoapp::runOnCommandThread<void>("bench", [&] {
+        for (auto _ : state) {
+            auto& requests = framework.tableRequests();
+            benchmark::DoNotOptimize(requests.rows(pageView));
+            benchmark::DoNotOptimize(requests.cells(pageView, screen));
+        }
+    });
+    deliver(utf16({"{\"messageID\":\"unregisterClient\",\"clientID\":6}"}));
+}
+
+// The stand-in's own listing of the section that the page shows.
+void sectionListing(benchmark::State& state, int size) {
+    Session::ensure(size);
+    const auto dictionary = kdstore::Repository::instance().find(benchPath);
+    for (auto _ : state) benchmark::DoNotOptimize(dictionary->entriesOfSection(kdstore::StorageClassesSection));
+}
+
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 // Bytes per loaded entry, and what one edit and its undo keep.
@@ -305,6 +337,8 @@ void registerMessageBenchmarks() {
             registerOne(named("message", kind.name, size),
                         [kind, size](benchmark::State& state) { moduleOnMessageThread(state, kind, size); });
         }
+        registerOne(named("table", "page", size), [size](benchmark::State& state) { tablePage(state, size); });
+        registerOne(named("store", "listing", size), [size](benchmark::State& state) { sectionListing(state, size); });
         auto* benchmark = benchmark::RegisterBenchmark(("memory/" + std::to_string(size)).c_str(),
                                                        [size](benchmark::State& state) { memory(state, size); });
         benchmark->Iterations(1);
@@ -326,6 +360,9 @@ void registerMessageBenchmarks() {
     for (const auto& kind : all)
         addFigure({kind.name + ": 100k / 10k", time("command", kind.name, 100000),
                    {time("command", kind.name, 10000)}, 11.0});
+    addFigure({"table page: 100k / 10k", time("table", "page", 100000), {time("table", "page", 10000)}, 11.0});
+    addFigure({"table page / the store's listing of its section (100k)", time("table", "page", 100000),
+               {time("store", "listing", 100000)}, 1.3});
     addFigure({"bytes per loaded entry (100k)", {"memory/100000", "bytes_per_entry"}, {}, 1536});
     addFigure({"bytes kept by one edit (100k)", {"memory/100000", "edit_bytes"}, {}, 4096});
     addFigure({"bytes kept by one undo step (100k)", {"memory/100000", "undo_bytes"}, {}, 4096});

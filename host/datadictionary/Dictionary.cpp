@@ -257,6 +257,15 @@ std::vector<Entry> Dictionary::entriesOfSection(const std::string& section) cons
     return entries;
 }
 
+std::vector<std::pair<int, std::string>> Dictionary::entryClasses() const {
+    std::vector<std::pair<int, std::string>> classes;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    classes.reserve(impl_->byId.size());
+    for (const auto& section : impl_->sections)
+        for (const auto& entry : section.second) classes.emplace_back(entry.first, entry.second.entryClass);
+    return classes;
+}
+
 boost::optional<Entry> Dictionary::entry(int id) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     if (const Entry* stored = impl_->find(id)) return withDefaults(*stored);
@@ -277,6 +286,12 @@ boost::optional<Entry> Dictionary::findByName(const std::string& section, const 
     std::lock_guard<std::mutex> lock(impl_->mutex);
     if (const Entry* stored = impl_->first(impl_->named(section, name))) return withDefaults(*stored);
     return boost::none;
+}
+
+boost::optional<std::string> Dictionary::propertyOf(int id, const std::string& name) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Entry* stored = impl_->find(id);
+    return stored ? stored->property(name) : boost::none;
 }
 
 void Dictionary::setProperty(int entryId, const std::string& property, const std::string& value,

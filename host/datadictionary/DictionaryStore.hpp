@@ -71,9 +71,13 @@ public:
     // Entries in a stable order: by section, then in order of addition.
     std::vector<Entry> entries() const;
     std::vector<Entry> entriesOfSection(const std::string& section) const;
+    // The identifier and class of every entry, in the same order, without copying the entries.
+    std::vector<std::pair<int, std::string>> entryClasses() const;
     boost::optional<Entry> entry(int id) const;
     boost::optional<Entry> findByUuid(const std::string& uuid) const;
     boost::optional<Entry> findByName(const std::string& section, const std::string& name) const;
+    // One property of an entry, read as Entry::property reads it; none for an unknown entry.
+    boost::optional<std::string> propertyOf(int id, const std::string& name) const;
 
     // Validating writes; a rejected write adds a diagnostic and changes nothing.
     // "Name" is the same property as "DisplayName". Each accepted change records one undo step.

@@ -108,10 +108,9 @@ void VnZeltoDataClient::listEntries(const DataModelConnectionMap& connections, c
     for (const auto& connection : connections) {
         auto dictionary = openDictionary(connection.second, diagnostics);
         if (!dictionary) continue;
-        for (const auto& entry : dictionary->entries()) {
-            if (std::find(types.begin(), types.end(), typeOfClass(entry.entryClass)) == types.end()) continue;
-            listing.push_back(
-                {connection.first, dictionary->path(), entry.entryClass, ZeltoDataReference(dictionary, entry.id)});
+        for (const auto& [id, entryClass] : dictionary->entryClasses()) {
+            if (std::find(types.begin(), types.end(), typeOfClass(entryClass)) == types.end()) continue;
+            listing.push_back({connection.first, dictionary->path(), entryClass, ZeltoDataReference(dictionary, id)});
         }
     }
 }
@@ -122,8 +121,8 @@ void VnZeltoDataClient::getEntriesOfType(const DataModelConnection& connection, 
     references.clear();
     auto dictionary = openDictionary(connection, diagnostics);
     if (!dictionary || type == CodeSpecifications::UnknownType) return;
-    for (const auto& entry : dictionary->entries())
-        if (typeOfClass(entry.entryClass) == type) references.emplace_back(dictionary, entry.id);
+    for (const auto& [id, entryClass] : dictionary->entryClasses())
+        if (typeOfClass(entryClass) == type) references.emplace_back(dictionary, id);
 }
 
 void VnZeltoDataClient::getEntriesForModelElement(const DataModelConnection& connection,

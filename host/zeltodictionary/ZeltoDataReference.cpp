@@ -47,9 +47,7 @@ bool ZeltoDataReference::isNull() const { return !dictionary_ || entryId_ == 0; 
 
 boost::any ZeltoDataReference::getProperty(const std::string& name) const {
     if (isNull()) return {};
-    const auto entry = dictionary_->entry(entryId_);
-    if (!entry) return {};
-    const auto value = entry->property(name);
+    const auto value = dictionary_->propertyOf(entryId_, name);
     if (!value) return {};
     if (name == "DisplayName" || name == "Name") return kdl::i18n::to_ustring(*value);
     if (name == "UUID") return boost::uuids::string_generator()(*value);
