@@ -1,6 +1,5 @@
 #include "tables/FunctionClassTable.hpp"
 
-#include "controllers/OptionListManager.hpp"
 #include "features/VnFeature.hpp"
 #include "module/FeatureSwitches.hpp"
 #include "tables/ColumnListBuilder.hpp"
@@ -23,29 +22,11 @@ struct FunctionClassDefinitionFileColumnTag { static constexpr const char* field
 } // namespace
 
 FunctionClassTable::FunctionClassTable(const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns)
-    : ZeltoDataTable(columns), clientOptions({{}, {"MemorySection"}}) {
-    optionListConnection = OptionListManager::getInstance().connectOptionListChanged(
-        [this](const long& clientID, const std::string& listName) { onOptionListChanged(clientID, listName); });
-}
-
-FunctionClassTable::~FunctionClassTable() { optionListConnection.disconnect(); }
-
-std::vector<boost::shared_ptr<ovi::ColumnObject>> FunctionClassTable::getColumns(const long& clientID) {
-    return clientOptions.columnsFor(clientID, columns);
-}
+    : OptionListTable(columns, {{}, {"MemorySection"}}) {}
 
 const std::string& FunctionClassTable::getCacheKey() {
     static const std::string key = "table.FunctionClassDDCachedValues";
     return key;
-}
-
-void FunctionClassTable::getSearchQueryBuilders(const Poco::JSON::Object& request,
-                                                boost::ptr_vector<ovi::Criterion>& criteria) {
-    criteria.push_back(new ovi::VisibleTextCriterion(request));
-}
-
-void FunctionClassTable::onOptionListChanged(const long& clientID, const std::string& listName) {
-    clientOptions.answerOptionListChange(clientID, listName);
 }
 
 const kdl::i18n::codecvt_ustring_to_string& ZeltoDataDataDictionaryTraits<FunctionClassVM>::converter() {

@@ -1,6 +1,5 @@
 #include "tables/ZeltoGroupDataDictionaryTable.hpp"
 
-#include "controllers/OptionListManager.hpp"
 #include "module/OptionLists.hpp"
 #include "module/ExitSequence.hpp"
 #include "module/FeatureSwitches.hpp"
@@ -70,32 +69,14 @@ struct ZeltoGroupDataDictionaryMemorySectionColumnTag { static constexpr const c
 
 ZeltoGroupDataDictionaryTable::ZeltoGroupDataDictionaryTable(
     const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns)
-    : ZeltoDataTable(columns),
-      clientOptions({{"ComponentSingleInstance", "SubcomponentSingleInstance", "ComponentMultiInstance",
-                      "SubcomponentMultiInstance"},
-                     {"MemorySection", "AccessMethod.MemorySection"}}) {
-    optionListConnection = OptionListManager::getInstance().connectOptionListChanged(
-        [this](const long& clientID, const std::string& listName) { onOptionListChanged(clientID, listName); });
-}
-
-ZeltoGroupDataDictionaryTable::~ZeltoGroupDataDictionaryTable() { optionListConnection.disconnect(); }
-
-std::vector<boost::shared_ptr<ovi::ColumnObject>> ZeltoGroupDataDictionaryTable::getColumns(const long& clientID) {
-    return clientOptions.columnsFor(clientID, columns);
-}
+    : OptionListTable(columns,
+                      {{"ComponentSingleInstance", "SubcomponentSingleInstance", "ComponentMultiInstance",
+                        "SubcomponentMultiInstance"},
+                       {"MemorySection", "AccessMethod.MemorySection"}}) {}
 
 const std::string& ZeltoGroupDataDictionaryTable::getCacheKey() {
     static const std::string key = "table.ZeltoGroupsDDCachedValues";
     return key;
-}
-
-void ZeltoGroupDataDictionaryTable::getSearchQueryBuilders(const Poco::JSON::Object& request,
-                                                           boost::ptr_vector<ovi::Criterion>& criteria) {
-    criteria.push_back(new ovi::VisibleTextCriterion(request));
-}
-
-void ZeltoGroupDataDictionaryTable::onOptionListChanged(const long& clientID, const std::string& listName) {
-    clientOptions.answerOptionListChange(clientID, listName);
 }
 
 const kdl::i18n::codecvt_ustring_to_string& ZeltoDataDataDictionaryTraits<ZeltoGroupDataDictionaryVM>::converter() {

@@ -1,30 +1,17 @@
 #pragma once
 
 #include "module/Export.hpp"
-#include "tables/ClientOptionColumns.hpp"
-#include "tables/ZeltoDataTable.hpp"
-
-#include <boost/signals2/connection.hpp>
+#include "tables/OptionListTable.hpp"
 
 namespace zeltoapp {
 
 // The storage-class table: its "MemorySection" column's options are the client's, and it
 // answers option-list changes while it exists.
-class ZeltoGroupDataDictionaryTable : public ZeltoDataTable<ZeltoGroupDataDictionaryVM> {
+class ZeltoGroupDataDictionaryTable : public OptionListTable<ZeltoGroupDataDictionaryVM> {
 public:
     explicit ZeltoGroupDataDictionaryTable(const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns);
-    ~ZeltoGroupDataDictionaryTable() override;
 
-    std::vector<boost::shared_ptr<ovi::ColumnObject>> getColumns(const long& clientID) override;
     const std::string& getCacheKey() override;
-    bool tableFlagB(const long&) override { return true; }
-    void getSearchQueryBuilders(const Poco::JSON::Object& request, boost::ptr_vector<ovi::Criterion>& criteria) override;
-
-    void onOptionListChanged(const long& clientID, const std::string& listName);
-
-private:
-    ClientOptionColumns clientOptions;
-    boost::signals2::connection optionListConnection;
 };
 
 } // namespace zeltoapp

@@ -10,12 +10,17 @@
 
 #include "messages/MessageHandler.hpp"
 #include "ovi/Ovi.hpp"
+#include "publisher/WebPublisher.hpp"
 
 #include <Poco/JSON/Array.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -330,6 +335,40 @@ TEST_F(OptionListTablesTest, ViewsOfTwoClientsAskingAtOnceEachGetWholeOptions) {
     framework.tableFactories().setFinder(previous);
     framework.tableFactories().clear();
     MainController::getInstance().closeClient(13);
+}
+
+TEST_F(OptionListTablesTest, ATableDestroyedWhileItsAnswerRunsElsewhereWaitsForIt) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answering = false, released = false;
+    const auto previous = WebPublisher::setSink([&](const std::string&, const std::u16string&, const std::string&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        answering = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    auto* table = zeltodata_function_class_table();
+    std::thread emitter([&] { OptionListManager::getInstance().notifyOptionListChanged(client, "FunctionClass"); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return answering; });
+    }
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        delete table;
+        destroyed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(destroyed) << "the table went while its answer was still running";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    emitter.join();
+    destroyer.join();
+    EXPECT_TRUE(destroyed);
+    WebPublisher::setSink(previous);
 }
 
 } // namespace
