@@ -6,9 +6,8 @@
 // reports are not.
 #include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/MainController.hpp"
+#include "fuzz/FuzzHost.hpp"
 #include "datadictionary/DictionaryStore.hpp"
-#include "hostlanguage/DefaultFunctions.hpp"
-#include "i18n/MessageCatalog.hpp"
 #include "messages/MessageHandler.hpp"
 #include "module/TextConversion.hpp"
 #include "models/BlockDiagram.hpp"
@@ -139,15 +138,8 @@ void flushCommandThread() {
 
 } // namespace
 
-// The leak checker walks every chunk the allocator holds, freed ones waiting in quarantine too;
-// a smaller quarantine keeps each of its passes short.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("KALDRA_CATALOG_PATH"))
-        kdl::i18n::MessageCatalog::set_catalog_directory(directory);
-    cmddistributor::CmdDistributor::start();
-    kdhost::installDefaultHostFunctions();
+    startFuzzHost();
     ovi::OVIInstance::getInstance();
     openSession();
     // Before the singletons' deleters: nothing may wait on the command thread once it is gone.

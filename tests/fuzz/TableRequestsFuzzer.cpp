@@ -4,9 +4,8 @@
 // the message handler. Crashes, hangs, leaks and sanitizer reports are failures.
 #include "cmddistributor/CmdDistributor.hpp"
 #include "controllers/MainController.hpp"
+#include "fuzz/FuzzHost.hpp"
 #include "datadictionary/DictionaryStore.hpp"
-#include "hostlanguage/DefaultFunctions.hpp"
-#include "i18n/MessageCatalog.hpp"
 #include "messages/MessageHandler.hpp"
 #include "models/BlockDiagram.hpp"
 #include "module/CommandRequests.hpp"
@@ -58,15 +57,8 @@ void registerView(const char* storeHandler) {
 
 } // namespace
 
-// The leak checker walks every chunk the allocator holds, freed ones waiting in quarantine too;
-// a smaller quarantine keeps each of its passes short.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("KALDRA_CATALOG_PATH"))
-        kdl::i18n::MessageCatalog::set_catalog_directory(directory);
-    cmddistributor::CmdDistributor::start();
-    kdhost::installDefaultHostFunctions();
+    startFuzzHost();
     ovi::OVIInstance::getInstance()->tableFactories().setFinder([](const std::string& name) -> ovi::TableFactory {
         const auto found = factories.find(name);
         return found == factories.end() ? nullptr : found->second;
