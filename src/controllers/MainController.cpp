@@ -2,6 +2,7 @@
 
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
+#include "kdcos/SectionRefresh.hpp"
 #include "module/CommandRequests.hpp"
 #include "module/ExitSequence.hpp"
 #include "module/MessageIds.hpp"
@@ -188,9 +189,7 @@ void MainController::removeViewsOfSource(const Registry& registry, const std::u1
     for (const auto& controller : controllers) {
         const std::u16string path = controller->getSourceFilePath();
         if (path.empty() || path != sourcePath) continue;
-        if (callHostFunctionReportingFailure(requester::MainController, "vantixzelto.internal.app.removeView",
-                                             {removeViewArgument(*controller, sourcePath)}))
-            return;
+        if (runRemoveView(removeViewArgument(*controller, sourcePath))) return;
     }
 }
 

@@ -26,8 +26,8 @@ void refreshSections(const SectionSet& changed, const long& clientID) {
     }
 }
 
-void runRemoveView(const std::u16string& name) {
-    callHostFunctionReportingFailure(requester::MainController, "vantixzelto.internal.app.removeView", {name});
+bool runRemoveView(const kdvm::HostArg& view) {
+    return callHostFunctionReportingFailure(requester::MainController, "vantixzelto.internal.app.removeView", {view});
 }
 
 void runViewSourceRefresh(const std::u16string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmddistributor/CmdDistributor.hpp"
 #include "datadictionary/DataDictionary.hpp"
 
 #include <set>
@@ -26,8 +27,9 @@ const SectionSet& mainSections();
 void refreshSections(const SectionSet& changed, const long& clientID);
 
 // Host-language calls on the command thread; a failure of the call is written to standard
-// error and the caller goes on.
-void runRemoveView(const std::u16string& name);
+// error and the caller goes on. A view is named by its dictionary path or its model handle;
+// whether its removal went through.
+bool runRemoveView(const kdvm::HostArg& view);
 void runViewSourceRefresh(const std::u16string& name);
 void removeDictionaryView(const vndd::DDConnection& connection);
 
