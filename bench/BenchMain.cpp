@@ -47,9 +47,18 @@ public:
 double quantity(const std::map<std::string, Measured>& results, const Quantity& wanted) {
     const auto measured = results.find(wanted.benchmark);
     if (measured == results.end()) return -1;
-    if (wanted.counter.empty()) return measured->second.seconds;
-    const auto counter = measured->second.counters.find(wanted.counter);
-    return counter == measured->second.counters.end() ? -1 : counter->second;
+    double value = measured->second.seconds;
+    if (!wanted.counter.empty()) {
+        const auto counter = measured->second.counters.find(wanted.counter);
+        if (counter == measured->second.counters.end()) return -1;
+        value = counter->second;
+    }
+    for (const auto& factor : wanted.factors) {
+        const double part = quantity(results, factor);
+        if (part < 0) return -1;
+        value *= part;
+    }
+    return value;
 }
 
 int printFigures(const std::map<std::string, Measured>& results) {

@@ -5,10 +5,12 @@
 
 namespace kdbench {
 
-// A benchmark's real time per iteration in seconds, or one of its counters.
+// A benchmark's real time per iteration in seconds, or one of its counters, times the product
+// of the factors.
 struct Quantity {
     std::string benchmark;
     std::string counter; // empty: the time
+    std::vector<Quantity> factors;
 };
 
 // A figure of the table: a quantity, or a quantity over the sum of others, against its bound.

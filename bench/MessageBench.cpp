@@ -3,6 +3,8 @@
 // the memory that loaded entries and edits keep.
 #include "BenchRatios.hpp"
 
+#include "cmddistributor/CmdDistributor.hpp"
+
 #include "controllers/MainController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "messages/MessageHandler.hpp"
@@ -235,7 +237,10 @@ void prepare(const Kind& kind, int size) {
 void moduleOnMessageThread(benchmark::State& state, const Kind& kind, int size) {
     prepare(kind, size);
     const auto messages = utf16(kind.messages(size));
+    const auto handOffsBefore = cmddistributor::CmdDistributor::handOffCount();
     for (auto _ : state) deliver(messages);
+    state.counters["handoffs"] = static_cast<double>(cmddistributor::CmdDistributor::handOffCount() - handOffsBefore) /
+                                 static_cast<double>(state.iterations());
 }
 
 void moduleOnCommandThread(benchmark::State& state, const Kind& kind, int size) {
@@ -362,8 +367,12 @@ void registerMessageBenchmarks() {
         addFigure({kind.name + ": command thread / floor (1k)", time("command", kind.name, 1000),
                    {time("floor", kind.name, 1000)}, 2.0});
     for (const auto& kind : all)
-        addFigure({kind.name + ": message thread / (floor + round trip) (1k)", time("message", kind.name, 1000),
-                   {time("floor", kind.name, 1000), commandThreadRoundTrip}, 1.0});
+        addFigure({kind.name + ": message thread / (floor + its hand-offs) (1k)", time("message", kind.name, 1000),
+                   {time("floor", kind.name, 1000),
+                    {commandThreadRoundTrip.benchmark,
+                     commandThreadRoundTrip.counter,
+                     {{named("message", kind.name, 1000), "handoffs", {}}}}},
+                   1.0});
     for (const auto& kind : all)
         addFigure({kind.name + ": 100k / 10k", time("command", kind.name, 100000),
                    {time("command", kind.name, 10000)}, 11.0});

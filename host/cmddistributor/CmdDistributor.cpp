@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::size_t OutputSinkLimit = 1 << 16;
 
+std::atomic<std::uint64_t> handOffs{0};
+
 RuntimeException noDistributor() {
     return RuntimeException("cmddistributor:NoCmdDistributor", u"No CmdDistributor available");
 }
@@ -174,6 +176,8 @@ void CmdDistributor::clearRequestFailures() {
     failures.any.store(false, std::memory_order_release);
 }
 
+std::uint64_t CmdDistributor::handOffCount() { return handOffs.load(std::memory_order_relaxed); }
+
 void CmdDistributor::enqueue(std::shared_ptr<CmdRequest> request) {
     if (!request) return;
     if (auto failure = failureFor(*request)) {
@@ -189,6 +193,7 @@ void CmdDistributor::enqueue(std::shared_ptr<CmdRequest> request) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!stopping_) {
             queue_.push_back(std::move(request));
+            handOffs.fetch_add(1, std::memory_order_relaxed);
             wakeLoop = loopWaiting_;
             loopWaiting_ = false;
         }

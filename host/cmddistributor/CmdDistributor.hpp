@@ -209,6 +209,9 @@ public:
     static void failRequests(const std::string& requester, std::size_t after, std::size_t times, std::string id,
                              std::u16string message);
     static void clearRequestFailures();
+    // How many requests were queued for the command thread from other threads since the process
+    // started (benchmarks count a message's hand-offs with it).
+    static std::uint64_t handOffCount();
 
     ~CmdDistributor();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 #include <stdexcept>
 
@@ -34,9 +35,16 @@ std::size_t illFormedLength(const char* p, const char* end) {
     return 1;
 }
 
+// ASCII, nearly every message, converts unit by unit in place of Boost.Locale's append per code point.
+template <class Char>
+bool isAscii(const std::basic_string<Char>& text) {
+    return std::all_of(text.begin(), text.end(), [](Char c) { return static_cast<std::uint32_t>(c) < 0x80; });
+}
+
 // Well-formed text, by far the usual case, is converted in one pass by Boost.Locale; the rest is
 // read again a code point at a time, ill-formed parts replaced or dropped.
 std::u16string decodeUtf8(const std::string& text, bool replaceInvalid) {
+    if (isAscii(text)) return std::u16string(text.begin(), text.end());
     try {
         return boost::locale::conv::utf_to_utf<char16_t>(text, boost::locale::conv::stop);
     } catch (const boost::locale::conv::conversion_error&) {
@@ -61,6 +69,7 @@ std::u16string decodeUtf8(const std::string& text, bool replaceInvalid) {
 
 // In UTF-16 an ill-formed part is always one unpaired surrogate.
 std::string encodeUtf8(const std::u16string& text, bool replaceInvalid) {
+    if (isAscii(text)) return std::string(text.begin(), text.end());
     try {
         return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::stop);
     } catch (const boost::locale::conv::conversion_error&) {

@@ -153,6 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
         const std::string text(reinterpret_cast<const char*>(data), size);
+        const auto handOffsBefore = cmddistributor::CmdDistributor::handOffCount();
         armRefusal(text);
         try {
             handler().handleMessage(zeltoapp::utf8ToUtf16(text));
@@ -160,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A message with a missing or malformed field leaves the handler as an exception.
         }
         disarmRefusals();
-        flushCommandThread();
+        // Most inputs are dropped before any hand-off; they need no flush.
+        if (cmddistributor::CmdDistributor::handOffCount() != handOffsBefore) flushCommandThread();
     }
     static int inputsSinceFreshSession = 0;
     if (++inputsSinceFreshSession >= inputsBetweenFreshSessions || sessionChanged()) {
