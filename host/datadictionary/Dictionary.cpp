@@ -368,10 +368,10 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
         Step step;
         Entry edited = *current;
         edited.properties[definition->name] = value;
-        step.entries.push_back({entryId, *current, edited});
+        step.entries.push_back({entryId, *current, std::move(edited)});
         if (definition->kind == ValueKind::Name) {
             // References by name follow a rename.
-            if (edited.section == StorageClassesSection) {
+            if (current->section == StorageClassesSection) {
                 Constraints renamed = impl_->constraints;
                 for (auto& constraint : renamed)
                     std::replace(constraint.second.begin(), constraint.second.end(), old, value);
@@ -379,7 +379,7 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
                     step.constraintsBefore = impl_->constraints;
                     step.constraintsAfter = std::move(renamed);
                 }
-            } else if (edited.section == MemorySectionsSection) {
+            } else if (current->section == MemorySectionsSection) {
                 for (const auto& section : impl_->sections)
                     for (const auto& [otherId, other] : section.second) {
                         const auto* otherSchema = PropertySchema::forClass(other.entryClass);
