@@ -307,7 +307,7 @@ void SessionPlayer::setProperty(const Poco::JSON::Object& action) {
     const std::string property = requiredString(action, "property");
     const std::string value = requiredString(action, "value");
 
-    for (const auto& entry : dictionary->entries()) {
+    for (const auto& entry : dictionary->entries(kdstore::Defaults::Omitted)) {
         if (entry.name() != entryName) continue;
         auto diagnostics = vndiag::util::diagnostics::getEmptyInstance();
         dictionary->setProperty(entry.id, property, value, diagnostics);
@@ -345,7 +345,7 @@ void SessionPlayer::writeLog(const Poco::JSON::Object& action) {
     Poco::JSON::Array::Ptr writes = new Poco::JSON::Array;
     for (const auto& write : dictionary->writeLog()) {
         Poco::JSON::Object::Ptr logged = new Poco::JSON::Object;
-        const auto entry = dictionary->entry(write.entryId);
+        const auto entry = dictionary->entry(write.entryId, kdstore::Defaults::Omitted);
         logged->set("entry", entry ? Poco::Dynamic::Var(entry->uuid) : Poco::Dynamic::Var());
         logged->set("property", write.property);
         logged->set("value", write.value);

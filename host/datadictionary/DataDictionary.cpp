@@ -171,7 +171,7 @@ void DDConnection::getEntrySectionName(int entryId, std::string& sectionName,
         diagnostics.add(closedConnection());
         return;
     }
-    const auto entry = dictionary_->entry(entryId);
+    const auto entry = dictionary_->entry(entryId, kdstore::Defaults::Omitted);
     if (!entry) {
         diagnostics.add(kdstore::diagnostic("KALDRA:dictionary:UnknownEntry",
                                             "The dictionary " + kdl::i18n::to_string(dictionary_->fileName()) +

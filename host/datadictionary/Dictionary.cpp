@@ -108,18 +108,19 @@ vndiag::Exception readOnlyEntry(const Entry& entry) {
                                                              " and cannot be changed.");
 }
 
-// Stored entries keep the properties that were given; the schema's defaults are added when an
-// entry is handed out, so that no stored entry carries a copy of them.
 void fillSection(Entry& entry) {
     if (entry.section.empty())
         if (const auto* schema = PropertySchema::forClass(entry.entryClass)) entry.section = schema->section();
 }
 
-Entry withDefaults(const Entry& stored) {
+// Stored entries keep the properties that were given; the schema's defaults are added when an
+// entry is handed out with them, so that no stored entry carries a copy of them.
+Entry handedOut(const Entry& stored, Defaults defaults) {
     Entry entry = stored;
-    if (const auto* schema = PropertySchema::forClass(entry.entryClass))
-        for (const auto& definition : schema->properties())
-            entry.properties.emplace(definition.name, definition.defaultValue);
+    if (defaults == Defaults::Filled)
+        if (const auto* schema = PropertySchema::forClass(entry.entryClass))
+            for (const auto& definition : schema->properties())
+                entry.properties.emplace(definition.name, definition.defaultValue);
     return entry;
 }
 
@@ -142,7 +143,8 @@ boost::optional<std::string> Entry::property(const std::string& name) const {
         return std::string(name == "DataSource" ? "" : "false");
     }
     const auto* schema = PropertySchema::forClass(entryClass);
-    const std::string stored = schema ? schema->canonicalName(name) : (name == "Name" ? "DisplayName" : name);
+    static const std::string displayName = "DisplayName";
+    const std::string& stored = schema ? schema->canonicalName(name) : (name == "Name" ? displayName : name);
     auto it = properties.find(stored);
     if (it != properties.end()) return it->second;
     if (schema)
@@ -238,22 +240,22 @@ Dictionary::Kind Dictionary::kind() const { return kind_; }
 
 std::u16string Dictionary::fileName() const { return lastPathComponent(path_); }
 
-std::vector<Entry> Dictionary::entries() const {
+std::vector<Entry> Dictionary::entries(Defaults defaults) const {
     std::vector<Entry> entries;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     entries.reserve(impl_->byId.size());
     for (const auto& section : impl_->sections)
-        for (const auto& entry : section.second) entries.push_back(withDefaults(entry.second));
+        for (const auto& entry : section.second) entries.push_back(handedOut(entry.second, defaults));
     return entries;
 }
 
-std::vector<Entry> Dictionary::entriesOfSection(const std::string& section) const {
+std::vector<Entry> Dictionary::entriesOfSection(const std::string& section, Defaults defaults) const {
     std::vector<Entry> entries;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     auto found = impl_->sections.find(section);
     if (found == impl_->sections.end()) return entries;
     entries.reserve(found->second.size());
-    for (const auto& entry : found->second) entries.push_back(withDefaults(entry.second));
+    for (const auto& entry : found->second) entries.push_back(handedOut(entry.second, defaults));
     return entries;
 }
 
@@ -266,25 +268,36 @@ std::vector<std::pair<int, std::string>> Dictionary::entryClasses() const {
     return classes;
 }
 
-boost::optional<Entry> Dictionary::entry(int id) const {
+std::vector<int> Dictionary::idsOfSection(const std::string& section) const {
+    std::vector<int> ids;
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (const Entry* stored = impl_->find(id)) return withDefaults(*stored);
+    auto found = impl_->sections.find(section);
+    if (found == impl_->sections.end()) return ids;
+    ids.reserve(found->second.size());
+    for (const auto& entry : found->second) ids.push_back(entry.first);
+    return ids;
+}
+
+boost::optional<Entry> Dictionary::entry(int id, Defaults defaults) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (const Entry* stored = impl_->find(id)) return handedOut(*stored, defaults);
     return boost::none;
 }
 
-boost::optional<Entry> Dictionary::findByUuid(const std::string& uuid) const {
+boost::optional<Entry> Dictionary::findByUuid(const std::string& uuid, Defaults defaults) const {
     const auto normal = normalizeUuid(uuid);
     if (!normal) return boost::none;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     auto found = impl_->byUuid.find(*normal);
     if (const Entry* stored = impl_->first(found == impl_->byUuid.end() ? nullptr : &found->second))
-        return withDefaults(*stored);
+        return handedOut(*stored, defaults);
     return boost::none;
 }
 
-boost::optional<Entry> Dictionary::findByName(const std::string& section, const std::string& name) const {
+boost::optional<Entry> Dictionary::findByName(const std::string& section, const std::string& name,
+                                              Defaults defaults) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (const Entry* stored = impl_->first(impl_->named(section, name))) return withDefaults(*stored);
+    if (const Entry* stored = impl_->first(impl_->named(section, name))) return handedOut(*stored, defaults);
     return boost::none;
 }
 
@@ -297,7 +310,7 @@ boost::optional<std::string> Dictionary::propertyOf(int id, const std::string& n
 void Dictionary::setProperty(int entryId, const std::string& property, const std::string& value,
                              vndiag::util::diagnostics& diagnostics) {
     impl_->writes.record(entryId, property, value);
-    const auto current = entry(entryId);
+    const auto current = entry(entryId, Defaults::Omitted);
     if (!current) {
         diagnostics.add(
             diagnostic("KALDRA:dictionary:UnknownEntry", "The dictionary " + kdl::i18n::to_string(fileName()) +
@@ -446,7 +459,7 @@ std::vector<int> Dictionary::addEntries(std::vector<Entry> entries, vndiag::util
         } else {
             entry.uuid = newUuid();
         }
-        if (!batchUuids.insert(entry.uuid).second || findByUuid(entry.uuid)) {
+        if (!batchUuids.insert(entry.uuid).second || findByUuid(entry.uuid, Defaults::Omitted)) {
             diagnostics.add(diagnostic("KALDRA:dictionary:DuplicateUUID",
                                        "Another entry already has the UUID " + entry.uuid + "."));
             continue;
@@ -576,11 +589,12 @@ void Dictionary::addLink(const std::string& name, const std::u16string& path) {
 
 std::vector<std::string> Dictionary::memorySectionNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : entriesOfSection(MemorySectionsSection)) names.push_back(entry.name());
+    for (const auto& entry : entriesOfSection(MemorySectionsSection, Defaults::Omitted)) names.push_back(entry.name());
     for (const auto& link : links()) {
         const auto linked = Repository::instance().resolve(link.second);
         if (!linked || linked.get() == this) continue;
-        for (const auto& entry : linked->entriesOfSection(MemorySectionsSection)) names.push_back(entry.name());
+        for (const auto& entry : linked->entriesOfSection(MemorySectionsSection, Defaults::Omitted))
+            names.push_back(entry.name());
     }
     return names;
 }

@@ -169,7 +169,8 @@ std::vector<std::string> reachableMemorySections(const StagedDictionary& staged,
             const auto linked = memorySectionsOf(*target);
             names.insert(names.end(), linked.begin(), linked.end());
         } else if (const auto loaded = Repository::instance().resolve(link.second)) {
-            for (const auto& entry : loaded->entriesOfSection(MemorySectionsSection)) names.push_back(entry.name());
+            for (const auto& entry : loaded->entriesOfSection(MemorySectionsSection, Defaults::Omitted))
+                names.push_back(entry.name());
         }
     }
     return names;

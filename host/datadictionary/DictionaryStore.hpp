@@ -40,6 +40,10 @@ struct KDHOST_API Entry {
     boost::optional<std::string> property(const std::string& name) const;
 };
 
+// Whether an entry handed out by a dictionary carries the default of every property never set.
+// Entry::property answers the defaults either way; omitting them spares copying the whole schema.
+enum class Defaults { Filled, Omitted };
+
 // What one change did, by entry identifier.
 struct KDHOST_API Change {
     std::vector<int> added;
@@ -69,13 +73,16 @@ public:
     Kind kind() const;
 
     // Entries in a stable order: by section, then in order of addition.
-    std::vector<Entry> entries() const;
-    std::vector<Entry> entriesOfSection(const std::string& section) const;
+    std::vector<Entry> entries(Defaults defaults = Defaults::Filled) const;
+    std::vector<Entry> entriesOfSection(const std::string& section, Defaults defaults = Defaults::Filled) const;
     // The identifier and class of every entry, in the same order, without copying the entries.
     std::vector<std::pair<int, std::string>> entryClasses() const;
-    boost::optional<Entry> entry(int id) const;
-    boost::optional<Entry> findByUuid(const std::string& uuid) const;
-    boost::optional<Entry> findByName(const std::string& section, const std::string& name) const;
+    // The identifiers of a section's entries, in the same order, without copying the entries.
+    std::vector<int> idsOfSection(const std::string& section) const;
+    boost::optional<Entry> entry(int id, Defaults defaults = Defaults::Filled) const;
+    boost::optional<Entry> findByUuid(const std::string& uuid, Defaults defaults = Defaults::Filled) const;
+    boost::optional<Entry> findByName(const std::string& section, const std::string& name,
+                                      Defaults defaults = Defaults::Filled) const;
     // One property of an entry, read as Entry::property reads it; none for an unknown entry.
     boost::optional<std::string> propertyOf(int id, const std::string& name) const;
 

@@ -193,14 +193,14 @@ std::vector<std::string> PropertySchema::classNames() {
     return names;
 }
 
-std::string PropertySchema::canonicalName(const std::string& property) const {
+const std::string& PropertySchema::canonicalName(const std::string& property) const {
     for (const auto& alias : aliases_)
         if (alias.first == property) return alias.second;
     return property;
 }
 
 const PropertyDefinition* PropertySchema::find(const std::string& property) const {
-    const std::string stored = canonicalName(property);
+    const std::string& stored = canonicalName(property);
     for (const auto& definition : properties_)
         if (definition.name == stored) return &definition;
     return nullptr;

@@ -46,8 +46,8 @@ public:
     const std::vector<PropertyDefinition>& properties() const { return properties_; }
     // The property after alias resolution ("Name" is "DisplayName"), or null.
     const PropertyDefinition* find(const std::string& property) const;
-    // The stored name of a property: aliases resolved, other names unchanged.
-    std::string canonicalName(const std::string& property) const;
+    // The stored name of a property: aliases resolved, other names unchanged (the argument itself).
+    const std::string& canonicalName(const std::string& property) const;
 
     PropertySchema(std::string entryClass, std::string section, bool legacy, std::vector<PropertyDefinition> properties,
                    std::vector<std::pair<std::string, std::string>> aliases);

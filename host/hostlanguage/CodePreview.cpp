@@ -16,10 +16,11 @@ bool isSet(const kdstore::Entry& entry, const std::string& property) {
 // The memory section of that name in the dictionary or in one that it links to.
 boost::optional<kdstore::Entry> memorySection(const kdstore::Dictionary& dictionary, const std::string& name) {
     if (name.empty() || name == "None") return boost::none;
-    if (auto own = dictionary.findByName(kdstore::MemorySectionsSection, name)) return own;
+    if (auto own = dictionary.findByName(kdstore::MemorySectionsSection, name, kdstore::Defaults::Omitted)) return own;
     for (const auto& link : dictionary.links())
         if (auto linked = kdstore::Repository::instance().resolve(link.second))
-            if (auto found = linked->findByName(kdstore::MemorySectionsSection, name)) return found;
+            if (auto found = linked->findByName(kdstore::MemorySectionsSection, name, kdstore::Defaults::Omitted))
+                return found;
     return boost::none;
 }
 

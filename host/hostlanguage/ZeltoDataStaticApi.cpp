@@ -48,7 +48,7 @@ std::vector<kdstore::Entry> namedEntries(const kdstore::Dictionary& dictionary, 
     std::unordered_set<std::string> seen;
     for (const auto& name : names) {
         if (!seen.insert(name).second) continue;
-        auto entry = dictionary.findByName(category.section, name);
+        auto entry = dictionary.findByName(category.section, name, kdstore::Defaults::Omitted);
         if (!entry)
             failHostFunction("KALDRA:zeltodata:UnknownDefinition",
                              "The dictionary " + fileNameOf(dictionary) + " has no " +
@@ -102,7 +102,7 @@ void addCopies(kdstore::Dictionary& dictionary, std::vector<kdstore::Entry> copi
     for (auto& copy : copies) {
         auto& names = taken[copy.section];
         const auto isTaken = [&](const std::string& candidate) {
-            return names.count(candidate) || dictionary.findByName(copy.section, candidate);
+            return names.count(candidate) || dictionary.findByName(copy.section, candidate, kdstore::Defaults::Omitted);
         };
         std::string name = copy.name();
         if (!keepFreeNames || isTaken(name)) {
@@ -231,9 +231,9 @@ kdvm::HostResult ZeltoDataStaticApi::getCodePreview(const std::vector<kdvm::Host
         else
             sections = {kdstore::AccessMethodsSection, kdstore::FunctionClassesSection, kdstore::MemorySectionsSection,
                         kdstore::RTEDefinitionsSection, kdstore::StorageClassesSection};
-        const auto byUuid = uuid ? dictionary->findByUuid(*uuid) : boost::none;
+        const auto byUuid = uuid ? dictionary->findByUuid(*uuid, kdstore::Defaults::Omitted) : boost::none;
         for (const auto& section : sections) {
-            const auto match = uuid ? byUuid : dictionary->findByName(section, name);
+            const auto match = uuid ? byUuid : dictionary->findByName(section, name, kdstore::Defaults::Omitted);
             if (match && match->section == section)
                 return kdl::i18n::to_ustring(codePreview(*match, *dictionary));
         }
@@ -252,7 +252,7 @@ kdvm::HostResult ZeltoDataStaticApi::loadStorageClassInPackage(const std::vector
                          "No package named '" + package + "' defines storage classes.");
     std::vector<kdstore::Entry> missing;
     for (auto definition : *definitions) {
-        auto present = dictionary->findByName(definition.section, definition.name());
+        auto present = dictionary->findByName(definition.section, definition.name(), kdstore::Defaults::Omitted);
         if (present && present->package == package) continue;
         definition.id = 0;
         definition.uuid.clear(); // each dictionary that loads the package has entries of its own
@@ -270,7 +270,7 @@ kdvm::HostResult ZeltoDataStaticApi::removeLegacyPackage(const std::vector<kdvm:
     auto dictionary = in.dictionary(0);
     const std::string package = in.text(1);
     std::vector<int> ids;
-    for (const auto& entry : dictionary->entries())
+    for (const auto& entry : dictionary->entries(kdstore::Defaults::Omitted))
         if (entry.isLegacy() && entry.package == package) ids.push_back(entry.id);
     if (ids.empty()) return boost::none;
     vndiag::util::diagnostics diagnostics;

@@ -32,7 +32,7 @@ std::shared_ptr<kdstore::Dictionary> openDictionary(const DataModelConnection& c
 // The entry of a reference, or none after adding a diagnostic.
 boost::optional<kdstore::Entry> entryOf(const ZeltoDataReference& reference, vndiag::util::diagnostics& diagnostics) {
     boost::optional<kdstore::Entry> entry;
-    if (!reference.isNull()) entry = reference.dictionary()->entry(reference.entryId());
+    if (!reference.isNull()) entry = reference.dictionary()->entry(reference.entryId(), kdstore::Defaults::Omitted);
     if (!entry) diagnostics.add(nullReference());
     return entry;
 }
@@ -136,11 +136,10 @@ void VnZeltoDataClient::getEntriesForModelElement(const DataModelConnection& con
     auto constraint = constraints.find(modelElement);
     if (constraint != constraints.end()) {
         for (const auto& name : constraint->second)
-            if (auto entry = dictionary->findByName(kdstore::StorageClassesSection, name))
+            if (auto entry = dictionary->findByName(kdstore::StorageClassesSection, name, kdstore::Defaults::Omitted))
                 references.emplace_back(dictionary, entry->id);
     } else if (includeUnconstrained) {
-        for (const auto& entry : dictionary->entriesOfSection(kdstore::StorageClassesSection))
-            references.emplace_back(dictionary, entry.id);
+        for (int id : dictionary->idsOfSection(kdstore::StorageClassesSection)) references.emplace_back(dictionary, id);
     }
 }
 
@@ -156,7 +155,7 @@ void VnZeltoDataClient::findEntry(const DataModelConnection& connection, int typ
     }
     const std::string section = sectionOfType(type);
     if (section.empty()) return;
-    auto entry = dictionary->findByUuid(text);
+    auto entry = dictionary->findByUuid(text, kdstore::Defaults::Omitted);
     if (entry && entry->section == section) reference = ZeltoDataReference(dictionary, entry->id);
 }
 
@@ -168,9 +167,11 @@ std::string VnZeltoDataClient::getEntryType(const ZeltoDataReference& reference,
 
 std::string VnZeltoDataClient::getPropertyAsString(const ZeltoDataReference& reference, const std::string& property,
                                                    vndiag::util::diagnostics& diagnostics) {
+    // Read in place: the entry is copied only to name it in the diagnostic.
+    if (!reference.isNull())
+        if (auto value = reference.dictionary()->propertyOf(reference.entryId(), property)) return *value;
     auto entry = entryOf(reference, diagnostics);
     if (!entry) return {};
-    if (auto value = entry->property(property)) return *value;
     diagnostics.add(kdstore::diagnostic("KALDRA:zeltodata:UnknownProperty",
                                         "The " + kdstore::describeClass(entry->entryClass) + " '" + entry->name() +
                                             "' has no property '" + property + "'."));

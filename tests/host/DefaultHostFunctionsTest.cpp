@@ -86,6 +86,19 @@ TEST_F(DefaultHostFunctionsTest, CopyCutPasteAndCloneShareOneClipboardAndKeepNam
     EXPECT_EQ(kdtest::propertyOf(*model->dictionary(), "ModelLocal2", "MemorySection"), "FastRAM");
 }
 
+TEST_F(DefaultHostFunctionsTest, ACopyOfADefinitionHoldsWhatWasSetAndReadsTheRestAsDefaults) {
+    call("create", {std::u16string(u"plant.vndd"), std::string("StorageClass")});
+    call("copy", {std::string("plant.vndd"), std::string("StorageClass"), Names{"StorageClass1"}});
+    call("paste", {std::string("common.vndd")});
+    const auto pasted = common->findByName(kdstore::StorageClassesSection, "StorageClass1", kdstore::Defaults::Omitted);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->properties, (std::map<std::string, std::string>{{"DisplayName", "StorageClass1"}}));
+    EXPECT_EQ(pasted->property("DataInit").value_or("<none>"), "Static");
+    EXPECT_EQ(preview({std::u16string(u"common.vndd"), std::string("StorageClass"), std::string("StorageClass1"),
+                       std::string("")}),
+              "/* StorageClass StorageClass1 */\nextern int StorageClass1_data;");
+}
+
 TEST_F(DefaultHostFunctionsTest, ANameGivenAgainSelectsTheSameDefinitionOnce) {
     const auto before = namesOf(*plant, kdstore::StorageClassesSection);
     call("copy", {std::string("plant.vndd"), std::string("StorageClass"), Names(1000, "ExportedGlobal")});

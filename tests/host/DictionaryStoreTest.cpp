@@ -221,6 +221,53 @@ TEST_F(DictionaryStoreTest, AddingAndRemovingIsAllOrNothingWithOneUndoStep) {
     EXPECT_THAT(plant->constraints().at("Inputs"), ElementsAre("ImportedExtern", "ExportedGlobal"));
 }
 
+TEST_F(DictionaryStoreTest, EntriesHandedOutWithoutDefaultsCarryWhatWasSetAndStillAnswerTheDefaults) {
+    kdstore::Entry sparse;
+    sparse.entryClass = "StorageClass";
+    sparse.properties = {{"DisplayName", "Sparse"}, {"Scope", "Imported"}};
+    vndiag::util::diagnostics diagnostics;
+    const int id = plant->addEntry(sparse, diagnostics);
+    ASSERT_TRUE(diagnostics.empty()) << diagnostics.at(0).what();
+
+    const auto filled = plant->entry(id);
+    EXPECT_EQ(filled->properties.at("DataInit"), "Static");
+    EXPECT_EQ(filled->properties.at("AccessibleBySignals"), "false");
+    EXPECT_EQ(filled->properties.at("Scope"), "Imported");
+
+    const auto withId = [id](const std::vector<kdstore::Entry>& entries) -> boost::optional<kdstore::Entry> {
+        for (const auto& entry : entries)
+            if (entry.id == id) return entry;
+        return boost::none;
+    };
+    const std::pair<const char*, boost::optional<kdstore::Entry>> omitted[] = {
+        {"entry", plant->entry(id, kdstore::Defaults::Omitted)},
+        {"findByUuid", plant->findByUuid(filled->uuid, kdstore::Defaults::Omitted)},
+        {"findByName", plant->findByName("Zelto_Data.StorageClasses", "Sparse", kdstore::Defaults::Omitted)},
+        {"entriesOfSection", withId(plant->entriesOfSection("Zelto_Data.StorageClasses", kdstore::Defaults::Omitted))},
+        {"entries", withId(plant->entries(kdstore::Defaults::Omitted))},
+    };
+    const std::map<std::string, std::string> setOnly = {{"DisplayName", "Sparse"}, {"Scope", "Imported"}};
+    for (const auto& [how, entry] : omitted) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->id, id);
+        EXPECT_EQ(entry->section, "Zelto_Data.StorageClasses");
+        EXPECT_EQ(entry->properties, setOnly);
+        EXPECT_EQ(entry->property("DataInit"), std::string("Static"));
+        EXPECT_EQ(entry->property("MemorySection"), std::string(""));
+        EXPECT_EQ(entry->property("Name"), std::string("Sparse"));
+        EXPECT_EQ(entry->property("Scope"), std::string("Imported"));
+        EXPECT_EQ(entry->property("Colour"), boost::none);
+    }
+    EXPECT_EQ(plant->propertyOf(id, "DataInit"), std::string("Static"));
+
+    std::vector<int> listed;
+    for (const auto& entry : plant->entriesOfSection("Zelto_Data.StorageClasses")) listed.push_back(entry.id);
+    EXPECT_EQ(plant->idsOfSection("Zelto_Data.StorageClasses"), listed);
+    EXPECT_EQ(listed.back(), id);
+    EXPECT_TRUE(plant->idsOfSection("Zelto_Data.Nowhere").empty());
+}
+
 TEST_F(DictionaryStoreTest, ListenersHearEachChangeOutsideTheLock) {
     std::vector<kdstore::Change> heard;
     std::size_t entriesSeen = 0;

@@ -176,6 +176,36 @@ TEST_F(ZeltoDataClientTest, PropertiesReadAsTheModuleExpects) {
     EXPECT_TRUE(exported.getProperty("Colour").empty());
 }
 
+TEST_F(ZeltoDataClientTest, PropertiesNeverSetReadAsTheirDefaults) {
+    kdstore::Entry sparse;
+    sparse.entryClass = "StorageClass";
+    sparse.properties = {{"DisplayName", "Sparse"}};
+    vndiag::util::diagnostics diagnostics;
+    const ZeltoDataReference reference(plant, plant->addEntry(sparse, diagnostics));
+    ASSERT_TRUE(diagnostics.empty());
+
+    EXPECT_EQ(client.getEntryType(reference, diagnostics), "StorageClass");
+    const std::pair<const char*, const char*> reads[] = {
+        {"Name", "Sparse"},      {"DataInit", "Static"}, {"Scope", "Exported"},
+        {"MemorySection", ""},   {"Const", "false"},     {"isBuiltin", "false"},
+    };
+    for (const auto& [property, value] : reads)
+        EXPECT_EQ(client.getPropertyAsString(reference, property, diagnostics), value) << property;
+    EXPECT_TRUE(diagnostics.empty());
+
+    EXPECT_EQ(client.getPropertyAsString(reference, "Colour", diagnostics), "");
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics.at(0).identifier(), "KALDRA:zeltodata:UnknownProperty");
+    EXPECT_EQ(kdl::i18n::to_string(diagnostics.at(0).message()),
+              "The storage class 'Sparse' has no property 'Colour'.");
+
+    vndiag::util::diagnostics removed;
+    plant->removeEntry(reference.entryId(), removed);
+    EXPECT_EQ(client.getPropertyAsString(reference, "Name", removed), "");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed.at(0).identifier(), "KALDRA:zeltodata:NullReference");
+}
+
 TEST_F(ZeltoDataClientTest, SetPropertyTakesTextsOfItsOwnConnectionAndUndoesThem) {
     const DataModelConnection local = Container(plant);
     const ZeltoDataReference exported(plant, entryNamed(*plant, "ExportedGlobal").id);
