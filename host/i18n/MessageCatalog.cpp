@@ -20,6 +20,9 @@ struct CatalogStore {
     std::mutex mutex;
     std::string directory;
     std::map<std::string, std::shared_ptr<const Catalog>> loaded; // by file path
+    // The catalogues of the folder in use by catalogue name, so that a look-up builds no path.
+    std::string namedDirectory;
+    std::map<std::string, std::shared_ptr<const Catalog>, std::less<>> named;
 };
 
 // Never destroyed: catalogue look-ups may still happen while other libraries unload.
@@ -70,11 +73,18 @@ Catalog readCatalog(const std::string& path) {
 std::shared_ptr<const Catalog> catalogFor(const std::string& catalog) {
     auto& catalogs = store();
     std::lock_guard<std::mutex> lock(catalogs.mutex);
-    const std::string path = catalogFile(directoryInUse(catalogs), catalog);
+    std::string directory = directoryInUse(catalogs);
+    if (directory != catalogs.namedDirectory) {
+        catalogs.named.clear();
+        catalogs.namedDirectory = directory;
+    }
+    if (const auto named = catalogs.named.find(catalog); named != catalogs.named.end()) return named->second;
+    const std::string path = catalogFile(directory, catalog);
     if (path.empty()) return nullptr;
     auto found = catalogs.loaded.find(path);
     if (found == catalogs.loaded.end())
         found = catalogs.loaded.emplace(path, std::make_shared<const Catalog>(readCatalog(path))).first;
+    catalogs.named.emplace(catalog, found->second);
     return found->second;
 }
 

@@ -70,6 +70,7 @@ void appendModelElementLabels(std::vector<std::string>& elements) {
 
 std::vector<std::string> storageClassNames(const std::vector<zeltodictionary::ZeltoDataReference>& references) {
     std::vector<std::string> names;
+    names.reserve(references.size());
     for (const auto& reference : references) {
         // An entry removed since it was listed has no name left; it is no longer a choice.
         const boost::any name = reference.getProperty("DisplayName");
@@ -86,7 +87,7 @@ void getStorageClassesForModelElementInDD(const DataModelConnection& connection,
 
     std::vector<zeltodictionary::ZeltoDataReference> all;
     client.getEntriesOfType(connection, CodeSpecifications::StorageClassType, all, diagnostics);
-    const std::vector<std::string> allNames = storageClassNames(all);
+    std::vector<std::string> allNames = storageClassNames(all);
 
     std::vector<zeltodictionary::ZeltoDataReference> allowed;
     client.getEntriesForModelElement(connection, modelElement, allowed, true, diagnostics);
@@ -94,8 +95,9 @@ void getStorageClassesForModelElementInDD(const DataModelConnection& connection,
 
     const std::unordered_set<std::string> allowedNames(storageClassesForModelElement.begin(),
                                                        storageClassesForModelElement.end());
-    for (const auto& name : allNames)
-        if (!allowedNames.count(name)) storageClasses.push_back(name);
+    storageClasses.reserve(allNames.size());
+    for (auto& name : allNames)
+        if (!allowedNames.count(name)) storageClasses.push_back(std::move(name));
 }
 
 void setConstraintsInDD(const DataModelConnection& connection, const StoreObjectMap& constraints) {
