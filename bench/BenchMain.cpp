@@ -35,6 +35,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.error_occurred || run.iterations == 0) continue;
+            // With repetitions, a figure takes each benchmark's median run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             Measured& measured = results[run.run_name.function_name];
             measured.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& counter : run.counters) measured.counters[counter.first] = counter.second.value;
