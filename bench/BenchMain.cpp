@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -91,6 +92,11 @@ int printFigures(const std::map<std::string, Measured>& results) {
 }
 
 } // namespace
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 void addFigure(Figure figure) { figureList().push_back(std::move(figure)); }
 const std::vector<Figure>& figures() { return figureList(); }

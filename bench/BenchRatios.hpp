@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ extern const Quantity commandThreadRoundTrip;
 
 void addFigure(Figure figure);
 const std::vector<Figure>& figures();
+
+// The real time per step of `steps` steps, in seconds.
+template <class Step>
+double secondsPerStep(int steps, Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
+}
+
+double median(std::vector<double> values);
 
 // A run that only proves the benchmarks still work: one iteration each, small sizes.
 bool tinyRun();

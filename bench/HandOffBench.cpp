@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -64,18 +62,6 @@ private:
     bool stop_ = false;
     std::thread partner_;
 };
-
-template <class Step>
-double secondsPerStep(int steps, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < steps; ++i) step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Rounds of ping-pongs and of command-thread round trips taken in turn, so that both meet the
 // same load of the machine; the counters are the medians of the rounds, per round trip.

@@ -23,6 +23,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -234,41 +236,51 @@ void prepare(const Kind& kind, int size) {
     if (kind.setup) deliver(utf16(kind.setup(size)));
 }
 
-void moduleOnMessageThread(benchmark::State& state, const Kind& kind, int size) {
-    prepare(kind, size);
-    const auto messages = utf16(kind.messages(size));
-    const auto handOffsBefore = cmddistributor::CmdDistributor::handOffCount();
-    for (auto _ : state) deliver(messages);
-    state.counters["handoffs"] = static_cast<double>(cmddistributor::CmdDistributor::handOffCount() - handOffsBefore) /
-                                 static_cast<double>(state.iterations());
-}
-
-void moduleOnCommandThread(benchmark::State& state, const Kind& kind, int size) {
-    prepare(kind, size);
-    const auto messages = utf16(kind.messages(size));
-    zeltoapp::runOnCommandThread<void>("bench", [&] {
-        for (auto _ : state) deliver(messages);
-    });
-}
-
-void floorOf(benchmark::State& state, const Kind& kind, int size) {
-    prepare(kind, size);
-    const auto messages = kind.messages(size);
-    const auto replies = repliesOf(utf16(messages));
-    state.counters["replies"] = static_cast<double>(replies.size());
-    for (auto _ : state) {
-        for (const auto& message : messages) {
-            std::istringstream input(message);
-            boost::property_tree::ptree tree;
-            boost::property_tree::read_json(input, tree);
-            benchmark::DoNotOptimize(tree);
-        }
-        for (const auto& reply : replies) {
-            std::ostringstream output;
-            reply->stringify(output, 0);
-            benchmark::DoNotOptimize(output);
-        }
+// The parse of each message with Boost.PropertyTree and one compact POCO stringify per reply.
+void floorStep(const std::vector<std::string>& messages, const std::vector<Poco::JSON::Object::Ptr>& replies) {
+    for (const auto& message : messages) {
+        std::istringstream input(message);
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_json(input, tree);
+        benchmark::DoNotOptimize(tree);
     }
+    for (const auto& reply : replies) {
+        std::ostringstream output;
+        reply->stringify(output, 0);
+        benchmark::DoNotOptimize(output);
+    }
+}
+
+// The floor, the module on the command thread and the module from the message thread in turn,
+// round after round, so that the three meet the same state of the machine; the counters are the
+// medians of the rounds, per step.
+void messageKind(benchmark::State& state, const Kind& kind, int size) {
+    prepare(kind, size);
+    const auto texts = kind.messages(size);
+    const auto messages = utf16(texts);
+    const auto replies = repliesOf(messages);
+    const auto floor = [&] { floorStep(texts, replies); };
+    const auto module = [&] { deliver(messages); };
+    // About a millisecond of the floor per round.
+    const int steps = tinyRun() ? 1 : std::max(1, static_cast<int>(1e-3 / secondsPerStep(10, floor)));
+    std::vector<double> floors, onCommandThread, fromMessageThread;
+    std::uint64_t handOffs = 0;
+    for (auto _ : state) {
+        // The floor on the same thread as the module's own run: threads here run on cores that
+        // differ in speed by more than the bounds leave room for.
+        zeltoapp::runOnCommandThread<void>("bench", [&] {
+            floors.push_back(secondsPerStep(steps, floor));
+            onCommandThread.push_back(secondsPerStep(steps, module));
+        });
+        const auto before = cmddistributor::CmdDistributor::handOffCount();
+        fromMessageThread.push_back(secondsPerStep(steps, module));
+        handOffs += cmddistributor::CmdDistributor::handOffCount() - before;
+    }
+    state.counters["floor_s"] = median(floors);
+    state.counters["command_s"] = median(onCommandThread);
+    state.counters["message_s"] = median(fromMessageThread);
+    state.counters["handoffs"] = static_cast<double>(handOffs) / (static_cast<double>(steps) * state.iterations());
+    state.counters["replies"] = static_cast<double>(replies.size());
 }
 
 const long pageView = 6;
@@ -337,14 +349,11 @@ void registerMessageBenchmarks() {
     const auto sizes = sectionSizes();
     const auto all = kinds();
     for (int size : sizes) {
-        for (const auto& kind : all) {
-            registerOne(named("floor", kind.name, size),
-                        [kind, size](benchmark::State& state) { floorOf(state, kind, size); });
-            registerOne(named("command", kind.name, size),
-                        [kind, size](benchmark::State& state) { moduleOnCommandThread(state, kind, size); });
-            registerOne(named("message", kind.name, size),
-                        [kind, size](benchmark::State& state) { moduleOnMessageThread(state, kind, size); });
-        }
+        for (const auto& kind : all)
+            benchmark::RegisterBenchmark(named("kind", kind.name, size).c_str(),
+                                         [kind, size](benchmark::State& state) { messageKind(state, kind, size); })
+                ->Iterations(tinyRun() ? 1 : 15)
+                ->UseRealTime();
         auto* benchmark = benchmark::RegisterBenchmark(("memory/" + std::to_string(size)).c_str(),
                                                        [size](benchmark::State& state) { memory(state, size); });
         benchmark->Iterations(1);
@@ -363,19 +372,22 @@ void registerMessageBenchmarks() {
     const auto time = [](const std::string& family, const std::string& kind, int size) {
         return Quantity{named(family, kind, size), ""};
     };
+    const auto perStep = [](const std::string& kind, int size, const std::string& counter) {
+        return Quantity{named("kind", kind, size), counter};
+    };
     for (const auto& kind : all)
-        addFigure({kind.name + ": command thread / floor (1k)", time("command", kind.name, 1000),
-                   {time("floor", kind.name, 1000)}, 2.0});
+        addFigure({kind.name + ": command thread / floor (1k)", perStep(kind.name, 1000, "command_s"),
+                   {perStep(kind.name, 1000, "floor_s")}, 2.0});
     for (const auto& kind : all)
-        addFigure({kind.name + ": message thread / (floor + its hand-offs) (1k)", time("message", kind.name, 1000),
-                   {time("floor", kind.name, 1000),
+        addFigure({kind.name + ": message thread / (floor + its hand-offs) (1k)", perStep(kind.name, 1000, "message_s"),
+                   {perStep(kind.name, 1000, "floor_s"),
                     {commandThreadRoundTrip.benchmark,
                      commandThreadRoundTrip.counter,
-                     {{named("message", kind.name, 1000), "handoffs", {}}}}},
+                     {perStep(kind.name, 1000, "handoffs")}}},
                    1.0});
     for (const auto& kind : all)
-        addFigure({kind.name + ": 100k / 10k", time("command", kind.name, 100000),
-                   {time("command", kind.name, 10000)}, 11.0});
+        addFigure({kind.name + ": 100k / 10k", perStep(kind.name, 100000, "command_s"),
+                   {perStep(kind.name, 10000, "command_s")}, 11.0});
     addFigure({"table page: 100k / 10k", time("table", "page", 100000), {time("table", "page", 10000)}, 11.0});
     addFigure({"table page / the store's listing of its section (100k)", time("table", "page", 100000),
                {time("store", "listing", 100000)}, 1.3});
