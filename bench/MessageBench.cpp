@@ -4,7 +4,6 @@
 #include "BenchRatios.hpp"
 
 #include "cmddistributor/CmdDistributor.hpp"
-
 #include "controllers/MainController.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "messages/MessageHandler.hpp"
@@ -266,8 +265,8 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
     std::vector<double> floors, onCommandThread, fromMessageThread;
     std::uint64_t handOffs = 0;
     for (auto _ : state) {
-        // The floor on the same thread as the module's own run: threads here run on cores that
-        // differ in speed by more than the bounds leave room for.
+        // The floor on the module's own thread, just before it: measured on two threads, their
+        // ratio moved from run to run by more than the bounds leave room for.
         zeltoapp::runOnCommandThread<void>("bench", [&] {
             floors.push_back(secondsPerStep(steps, floor));
             onCommandThread.push_back(secondsPerStep(steps, module));

@@ -105,10 +105,6 @@ void VnZeltoDataClient::listEntries(const DataModelConnectionMap& connections, c
                                     std::vector<ZeltoDataListing>& listing, vndiag::util::diagnostics& diagnostics) {
     cmddistributor::requireCommandThread("zeltodictionary::VnZeltoDataClient::listEntries");
     listing.clear();
-    // Sized once: a large section grown entry by entry spends its time moving what it holds.
-    std::vector<std::pair<const std::string*, std::shared_ptr<kdstore::Dictionary>>> dictionaries;
-    std::vector<std::vector<std::pair<int, std::string>>> matches;
-    std::size_t total = 0;
     for (const auto& connection : connections) {
         auto dictionary = openDictionary(connection.second, diagnostics);
         if (!dictionary) continue;
@@ -116,15 +112,12 @@ void VnZeltoDataClient::listEntries(const DataModelConnectionMap& connections, c
         for (auto& entry : dictionary->entryClasses())
             if (std::find(types.begin(), types.end(), typeOfClass(entry.second)) != types.end())
                 matching.push_back(std::move(entry));
-        total += matching.size();
-        dictionaries.emplace_back(&connection.first, std::move(dictionary));
-        matches.push_back(std::move(matching));
-    }
-    listing.reserve(total);
-    for (std::size_t d = 0; d < dictionaries.size(); ++d) {
-        const auto& [connectionName, dictionary] = dictionaries[d];
-        for (auto& [id, entryClass] : matches[d])
-            listing.push_back({*connectionName, dictionary->path(), std::move(entryClass), ZeltoDataReference(dictionary, id)});
+        // Sized once per dictionary: a large section grown entry by entry spends its time moving
+        // what the listing already holds.
+        listing.reserve(listing.size() + matching.size());
+        for (auto& [id, entryClass] : matching)
+            listing.push_back(
+                {connection.first, dictionary->path(), std::move(entryClass), ZeltoDataReference(dictionary, id)});
     }
 }
 
