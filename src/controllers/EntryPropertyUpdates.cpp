@@ -10,6 +10,7 @@
 #include "zeltodictionary/ZeltoDataHelper.hpp"
 
 #include <boost/any.hpp>
+#include <boost/optional.hpp>
 
 #include <map>
 #include <vector>
@@ -30,6 +31,33 @@ boost::any rowValueForDictionary(const std::string& property, const boost::any& 
     if (property == "MemorySection" && boost::any_cast<const std::u16string&>(value) == u"None")
         return std::string();
     return value;
+}
+
+// What the entry stores for a property as the web client names it, read under the dictionary's
+// own name; none when it holds no such value.
+boost::optional<std::string> storedValue(const zeltodictionary::ZeltoDataReference& reference,
+                                         const std::string& property) {
+    if (reference.isNull()) return boost::none;
+    vndiag::util::diagnostics unread;
+    std::string value = zeltodictionary::VnZeltoDataClient::getInstance().getPropertyAsString(
+        reference, dictionaryPropertyName(property), unread);
+    if (!unread.empty()) return boost::none;
+    return value;
+}
+
+// The records of a refused update are made against what the entry holds once the update is
+// over: a property the update did write counts with its new value.
+void noteRefusedAgainst(ClientController& controller, const DataModelConnection& connection,
+                        const std::string& section, const std::string& tableName, const std::string& entryUUID,
+                        const PropertyUpdateList& updates) {
+    zeltodictionary::ZeltoDataReference reference;
+    vndiag::util::diagnostics unfound;
+    zeltodictionary::VnZeltoDataClient::getInstance().findEntry(
+        connection, zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(section), utf8ToUtf16(entryUUID),
+        reference, unfound);
+    auto store = controller.getErrorManager();
+    for (const auto& update : updates)
+        store->noteRefusedAgainst(tableName, entryUUID, update.first, storedValue(reference, update.first));
 }
 
 } // namespace
@@ -71,9 +99,13 @@ void setPropertiesForEntryInDD(const long& clientID, const std::string& tableNam
                 written.insert(property);
                 syncErrorValues(controller, connection, entryUUID, reference, written);
             }
+            if (!diagnostics.empty())
+                noteRefusedAgainst(*controller, connection, section, tableName, entryUUID, updates);
         });
     } catch (const cmddistributor::RuntimeException& failure) {
         reportHandOffFailure(failure, diagnostics);
+        // The work never ran, so the entry is read here, as it stands when the failure is recorded.
+        noteRefusedAgainst(*controller, connection, section, tableName, entryUUID, updates);
         return;
     }
 
@@ -100,19 +132,23 @@ void setPropertiesForEntryByUUIDInDD(const long& clientID, const std::string& ta
             zeltodictionary::ZeltoDataReference reference;
             client.findEntry(connection, zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(section),
                              utf8ToUtf16(entryUUID), reference, diagnostics);
-            if (!diagnostics.empty() || reference.isNull()) return;
-            std::set<std::string> written;
-            // The inspector writes every property even after a rejection; the re-apply stops.
-            for (const auto& update : updates) {
-                const std::string property = dictionaryPropertyName(update.first);
-                client.setProperty(connection, reference, property, update.second, diagnostics);
-                if (!diagnostics.empty()) continue;
-                written.insert(property);
-                syncErrorValues(controller, connection, entryUUID, reference, written);
+            if (diagnostics.empty() && !reference.isNull()) {
+                std::set<std::string> written;
+                // The inspector writes every property even after a rejection; the re-apply stops.
+                for (const auto& update : updates) {
+                    const std::string property = dictionaryPropertyName(update.first);
+                    client.setProperty(connection, reference, property, update.second, diagnostics);
+                    if (!diagnostics.empty()) continue;
+                    written.insert(property);
+                    syncErrorValues(controller, connection, entryUUID, reference, written);
+                }
             }
+            if (!diagnostics.empty())
+                noteRefusedAgainst(*controller, connection, section, tableName, entryUUID, updates);
         });
     } catch (const cmddistributor::RuntimeException& failure) {
         reportHandOffFailure(failure, diagnostics);
+        noteRefusedAgainst(*controller, connection, section, tableName, entryUUID, updates);
     }
 }
 
@@ -124,6 +160,12 @@ void syncErrorValues(const std::shared_ptr<ClientController>& controller, const 
     vndiag::util::diagnostics reapplied;
     for (const auto& record : store->getErrorsFor(entryUUID)) {
         if (writtenProperties.count(dictionaryPropertyName(record->property))) {
+            store->removeError(record->storeHandler, record->uuid, record->property);
+            continue;
+        }
+        // Changed by anyone since the refusal: that later choice stands and the pending value goes.
+        const auto stored = storedValue(reference, record->property);
+        if (stored != record->refusedAgainst && stored != record->value) {
             store->removeError(record->storeHandler, record->uuid, record->property);
             continue;
         }

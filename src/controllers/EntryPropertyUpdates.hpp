@@ -31,6 +31,8 @@ void setPropertiesForEntryByUUIDInDD(const long& clientID, const std::string& ta
                                      DataModelConnection connection, vndiag::util::diagnostics& diagnostics);
 
 // Writes the entry's pending rejected values again, removing each one the dictionary now accepts.
+// A pending value whose property has changed since it was refused is removed unwritten, so a
+// later choice is never overwritten by an older one.
 // Pending values of the dictionary properties in writtenProperties ("Name" and "NAME" counting
 // as "DisplayName") are not written: the edit that wrote them supersedes them, so they are
 // removed instead.

@@ -7,19 +7,29 @@ std::string ErrorManager::makeKey(const std::string& storeHandler, const std::st
     return storeHandler + ":" + uuid + ":" + property;
 }
 
+void ErrorManager::noteRefusedAgainst(const std::string& storeHandler, const std::string& uuid,
+                                      const std::string& property, const boost::optional<std::string>& stored) {
+    const std::string key = makeKey(storeHandler, uuid, property);
+    std::lock_guard<std::mutex> lock(mutex);
+    refusedAgainst[key] = stored;
+}
+
 void ErrorManager::addError(const std::string& storeHandler, const std::string& uuid, const std::string& property,
                             const std::string& value, const std::string& detail, const std::u16string& message) {
     const std::string key = makeKey(storeHandler, uuid, property);
     std::lock_guard<std::mutex> lock(mutex);
+    auto noted = refusedAgainst.find(key);
+    const boost::optional<std::string> against = noted == refusedAgainst.end() ? boost::none : noted->second;
     auto found = errors.find(key);
     if (found == errors.end()) {
-        errors.emplace(key, std::make_shared<errorRec>(errorRec{storeHandler, uuid, property, value, detail, message}));
+        errors.emplace(key, std::make_shared<errorRec>(
+                                errorRec{storeHandler, uuid, property, value, detail, message, against}));
         return;
     }
     // The first record under a key keeps its own three key fields.
     const errorRec& held = *found->second;
-    found->second = std::make_shared<errorRec>(errorRec{held.storeHandler, held.uuid, held.property, value, detail,
-                                                        message});
+    found->second = std::make_shared<errorRec>(
+        errorRec{held.storeHandler, held.uuid, held.property, value, detail, message, against});
 }
 
 void ErrorManager::removeError(const std::string& storeHandler, const std::string& uuid,
@@ -27,6 +37,7 @@ void ErrorManager::removeError(const std::string& storeHandler, const std::strin
     const std::string key = makeKey(storeHandler, uuid, property);
     std::lock_guard<std::mutex> lock(mutex);
     errors.erase(key);
+    refusedAgainst.erase(key);
 }
 
 std::shared_ptr<const errorRec> ErrorManager::find(const std::string& storeHandler, const std::string& uuid,
@@ -78,6 +89,7 @@ bool ErrorManager::hasErrorContaining(const std::string& text) const {
 void ErrorManager::clear() {
     std::lock_guard<std::mutex> lock(mutex);
     errors.clear();
+    refusedAgainst.clear();
 }
 
 } // namespace zeltoapp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/optional.hpp>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +19,10 @@ struct errorRec {
     std::string value;
     std::string detail;
     std::u16string message;
+    // What the entry held when the value was refused (none: no value of that property). The
+    // pending value is written again only while the entry holds that or the value itself, so
+    // a re-apply never replaces what someone chose after the refusal.
+    boost::optional<std::string> refusedAgainst;
 };
 
 // A client's pending validation errors, at most one per (store handler, entry, property).
@@ -25,6 +31,10 @@ struct errorRec {
 // replaces it, so holders can read it without the lock.
 class ErrorManager {
 public:
+    // What the entry held when a refused update ended, before its failure is recorded: the
+    // record that addError then makes or replaces under the same key is made against it.
+    void noteRefusedAgainst(const std::string& storeHandler, const std::string& uuid, const std::string& property,
+                            const boost::optional<std::string>& stored);
     void addError(const std::string& storeHandler, const std::string& uuid, const std::string& property,
                   const std::string& value, const std::string& detail, const std::u16string& message);
     void removeError(const std::string& storeHandler, const std::string& uuid, const std::string& property);
@@ -50,6 +60,8 @@ private:
 
     mutable std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<errorRec>> errors;
+    // Kept until the key's record is removed: one update may list a property twice.
+    std::unordered_map<std::string, boost::optional<std::string>> refusedAgainst;
 };
 
 } // namespace zeltoapp

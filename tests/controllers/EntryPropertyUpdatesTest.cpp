@@ -9,6 +9,7 @@
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 
+#include <boost/optional.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,14 @@ std::string stored(const std::string& uuid, const std::string& property) {
     if (!entry) return "<no entry>";
     auto found = entry->properties.find(property);
     return found == entry->properties.end() ? "<unset>" : found->second;
+}
+
+// A pending value as a refused update leaves it: made against what the entry holds now.
+void pend(ErrorManager& store, const std::string& table, const std::string& property, const std::string& value,
+          const std::u16string& message) {
+    const std::string name = property == "Name" || property == "NAME" ? "DisplayName" : property;
+    store.noteRefusedAgainst(table, exportedGlobal, property, stored(exportedGlobal, name));
+    store.addError(table, exportedGlobal, property, value, "", message);
 }
 
 // The text that the dictionary gives for a rejected write, so expectations do not restate it.
@@ -231,7 +240,7 @@ TEST_F(EntryPropertyUpdatesTest, TheDictionaryIsAskedForDisplayNameWhileAReappli
         }
         auto store = errors();
         store->clear();
-        store->addError(storageTable, exportedGlobal, "Name", "Pending_" + std::to_string(round), "", u"was taken");
+        pend(*store, storageTable, "Name", "Pending_" + std::to_string(round), u"was taken");
         EXPECT_TRUE(update(path, exportedGlobal, edits({{"Description", u"text " + kdl::i18n::to_ustring(std::to_string(round))}})).empty());
         EXPECT_EQ(writes(), (Writes{{"Description", "text " + std::to_string(round)},
                                     {"Name", "Pending_" + std::to_string(round)}}));
@@ -292,7 +301,7 @@ TEST_F(EntryPropertyUpdatesTest, ReapplyRemovesWhatIsAcceptedUntilTheFirstReject
         auto store = errors();
         store->clear();
         for (const auto& item : pending)
-            store->addError(item.table, exportedGlobal, item.property, item.value, "", u"rejected before");
+            pend(*store, item.table, item.property, item.value, u"rejected before");
         // The walk follows the store's own order.
         std::vector<Pending> order;
         for (const auto& record : store->getErrorsFor(exportedGlobal))
@@ -331,9 +340,9 @@ TEST_F(EntryPropertyUpdatesTest, ReapplyDoesNotRewriteThePropertyThatTheUpdateJu
             auto store = errors();
             store->clear();
             // A rejected name that has become valid meanwhile, and an unrelated pending value.
-            store->addError(storageTable, exportedGlobal, item.pending, "Old_pending", "", u"was taken");
-            store->addError(memoryTable, exportedGlobal, item.pending, "Old_pending_2", "", u"was taken");
-            store->addError(storageTable, exportedGlobal, "Description", "still wanted", "", u"was rejected");
+            pend(*store, storageTable, item.pending, "Old_pending", u"was taken");
+            pend(*store, memoryTable, item.pending, "Old_pending_2", u"was taken");
+            pend(*store, storageTable, "Description", "still wanted", u"was rejected");
 
             auto diagnostics =
                 update(path, exportedGlobal, edits({{item.written, std::u16string(newName.begin(), newName.end())}}));
@@ -346,6 +355,73 @@ TEST_F(EntryPropertyUpdatesTest, ReapplyDoesNotRewriteThePropertyThatTheUpdateJu
             EXPECT_FALSE(store->hasError(storageTable, exportedGlobal, "Description"));
         }
     }
+}
+
+TEST_F(EntryPropertyUpdatesTest, APendingValueIsWrittenAgainOnlyWhileTheEntryHoldsWhatItWasRefusedAgainst) {
+    struct Case {
+        std::string name;
+        std::string property;             // as the web client named it
+        std::string storedAs;             // the dictionary property
+        boost::optional<std::string> against;
+        boost::optional<std::string> meanwhile;  // a change made after the refusal
+        bool written;
+        bool stillPending;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", "Description", "Description", std::string(""), boost::none, true, false},
+        {"changed by someone", "Description", "Description", std::string(""), std::string("someone's"), false,
+         false},
+        {"changed to the pending value", "Description", "Description", std::string(""), std::string("wanted"), true,
+         false},
+        {"changed and changed back", "Description", "Description", std::string(""), std::string(""), true, false},
+        {"renamed by someone", "Name", "DisplayName", std::string("ExportedGlobal"), std::string("Renamed"), false,
+         false},
+        {"made against no value, which the entry now has", "Description", "Description", boost::none, boost::none,
+         false, false},
+        {"made against no value, which the entry still lacks", "NoSuchProperty", "NoSuchProperty", boost::none,
+         boost::none, true, true},
+    };
+    auto dictionary = kdstore::Repository::instance().find(u"plant.vndd");
+    const int entryId = dictionary->findByUuid(exportedGlobal)->id;
+    int round = 0;
+    for (Path path : {Path::Row, Path::Inspector}) {
+        for (const auto& item : cases) {
+            SCOPED_TRACE(item.name + " via " + pathName(path));
+            vndiag::util::diagnostics reset;
+            dictionary->setProperty(entryId, "Description", "", reset);
+            dictionary->setProperty(entryId, "DisplayName", "ExportedGlobal", reset);
+            ASSERT_TRUE(reset.empty());
+            const std::string before = stored(exportedGlobal, item.storedAs);
+            auto store = errors();
+            store->clear();
+            const std::string pending = item.property == "Name" ? "Wanted_name" : "wanted";
+            store->noteRefusedAgainst(storageTable, exportedGlobal, item.property, item.against);
+            store->addError(storageTable, exportedGlobal, item.property, pending, "", u"refused");
+            if (item.meanwhile) {
+                dictionary->setProperty(entryId, item.storedAs, *item.meanwhile, reset);
+                ASSERT_TRUE(reset.empty());
+            }
+            dictionary->clearWriteLog();
+
+            const std::string definitionFile = "defs_" + std::to_string(++round) + ".c";
+            EXPECT_TRUE(update(path, exportedGlobal,
+                               edits({{"DefinitionFile", kdl::i18n::to_ustring(definitionFile)}}))
+                            .empty());
+
+            std::vector<std::pair<std::string, std::string>> asked;
+            for (const auto& write : dictionary->writeLog()) asked.emplace_back(write.property, write.value);
+            std::vector<std::pair<std::string, std::string>> expected = {{"DefinitionFile", definitionFile}};
+            if (item.written) expected.emplace_back(item.property, pending);
+            EXPECT_EQ(asked, expected);
+            EXPECT_EQ(store->hasError(storageTable, exportedGlobal, item.property), item.stillPending);
+            const std::string now = stored(exportedGlobal, item.storedAs);
+            if (item.stillPending) EXPECT_EQ(now, before);
+            else if (item.written) EXPECT_EQ(now, pending);
+            else EXPECT_EQ(now, item.meanwhile ? *item.meanwhile : before);
+        }
+    }
+    vndiag::util::diagnostics reset;
+    dictionary->setProperty(entryId, "Description", "", reset);
 }
 
 TEST_F(EntryPropertyUpdatesTest, AnUpdateThatRejectsKeepsThePendingValuesUntouched) {

@@ -1,9 +1,11 @@
 #include "controllers/ClientController.hpp"
 #include "controllers/ErrorManager.hpp"
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -114,6 +116,32 @@ TEST(ErrorManagerTest, ARecordHandedOutKeepsItsValuesWhenTheKeyIsUpdated) {
     EXPECT_EQ(held->value, "1x");
     EXPECT_EQ(held->message, u"first");
     EXPECT_EQ(store.getErrorsFor(entry).at(0)->value, "2x");
+}
+
+TEST(ErrorManagerTest, ARecordIsMadeAgainstTheValueNotedForItsKeyUntilTheKeyIsRemoved) {
+    ErrorManager store;
+    store.addError(storageTable, entry, "HeaderFile", "never.h", "", u"no note");
+    store.noteRefusedAgainst(storageTable, entry, "DefinitionFile", std::string("held.c"));
+    store.noteRefusedAgainst(memoryTable, entry, "DefinitionFile", std::string("other table.c"));
+    store.noteRefusedAgainst(storageTable, entry, "Comment", boost::none);
+    store.addError(storageTable, entry, "DefinitionFile", "typed.c", "", u"refused");
+    store.addError(storageTable, entry, "Comment", "typed", "", u"refused");
+    // One update that lists the property twice records it twice.
+    store.addError(storageTable, entry, "DefinitionFile", "typed again.c", "", u"refused");
+
+    std::map<std::string, boost::optional<std::string>> against;
+    for (const auto& record : store.getErrorsFor(entry)) against[record->property] = record->refusedAgainst;
+    EXPECT_EQ(against, (std::map<std::string, boost::optional<std::string>>{
+                           {"Comment", boost::none}, {"DefinitionFile", std::string("held.c")},
+                           {"HeaderFile", boost::none}}));
+
+    store.removeError(storageTable, entry, "DefinitionFile");
+    store.addError(storageTable, entry, "DefinitionFile", "later.c", "", u"refused");
+    for (const auto& record : store.getErrorsFor(entry))
+        if (record->property == "DefinitionFile") {
+            EXPECT_EQ(record->value, "later.c");
+            EXPECT_EQ(record->refusedAgainst, boost::none);
+        }
 }
 
 TEST(ErrorManagerTest, ContainingSearchesEveryKey) {
