@@ -6,8 +6,6 @@
 #include "zeltodictionary/VnZeltoDataClient.hpp"
 #include "zeltodictionary/ZeltoDataHelper.hpp"
 
-#include <boost/any.hpp>
-
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
@@ -69,12 +67,16 @@ void appendModelElementLabels(std::vector<std::string>& elements) {
 }
 
 std::vector<std::string> storageClassNames(const std::vector<zeltodictionary::ZeltoDataReference>& references) {
+    // Read as narrow text: the name is converted once, not to UTF-16 and back.
+    auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
+    vndiag::util::diagnostics diagnostics;
     std::vector<std::string> names;
     names.reserve(references.size());
     for (const auto& reference : references) {
+        const std::size_t reported = diagnostics.size();
+        std::string name = client.getPropertyAsString(reference, "DisplayName", diagnostics);
         // An entry removed since it was listed has no name left; it is no longer a choice.
-        const boost::any name = reference.getProperty("DisplayName");
-        if (const auto* text = boost::any_cast<std::u16string>(&name)) names.push_back(utf16ToUtf8(*text));
+        if (diagnostics.size() == reported) names.push_back(std::move(name));
     }
     return names;
 }

@@ -6,6 +6,7 @@
 #include "i18n/MessageCatalog.hpp"
 #include "module/DefinitionKinds.hpp"
 #include "module/MessageKeys.hpp"
+#include "messages/ObjectText.hpp"
 #include "messages/OutboundMessages.hpp"
 #include "module/TextConversion.hpp"
 #include "messages/TreeReaders.hpp"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 
 namespace zeltoapp {
 
@@ -27,7 +27,6 @@ namespace pt = boost::property_tree;
 
 struct MessageHandler::Message {
     const std::u16string& text;
-    const std::string& utf8;
     const pt::ptree& tree;
     std::string messageID;
     std::string objectID;
@@ -61,13 +60,14 @@ std::u16string updateValue(const std::pair<std::string, boost::any>& update) {
 
 } // namespace
 
-std::u16string withDefaultStoreHandler(const std::string& message) {
-    Poco::JSON::Object::Ptr object = ovi::JSONAdapter::parseJSONObject(message);
-    if (object.isNull()) throw Poco::NullPointerException("registration message is not a JSON object");
-    object->set(keys::storeHandler, defaultStoreHandler);
-    std::ostringstream text;
-    object->stringify(text, 0);
-    return ovi::StringConverter::utf8ToUtf16String(text.str());
+std::u16string withDefaultStoreHandler(const std::u16string& message) {
+    static const std::u16string name = utf8ToUtf16(keys::storeHandler);
+    static const std::u16string value = utf8ToUtf16('"' + defaultStoreHandler + '"');
+    // The message has been read already; only its "storeHandler" is written anew, into its own
+    // text, as the framework gets a registration that names its store handler.
+    std::u16string text = replaceMember(message, name, value);
+    if (text.empty()) throw Poco::NullPointerException("registration message is not a JSON object");
+    return text;
 }
 
 MessageHandler::MessageHandler(MainControllerInterface* mainController)
@@ -119,7 +119,6 @@ void MessageHandler::dispatch(const std::u16string& text) {
     const std::string utf8 = utf16ToUtf8(text);
     const pt::ptree tree = parseMessageTree(utf8);
     const Message message{text,
-                          utf8,
                           tree,
                           tree.get<std::string>(keys::messageID, keys::invalid),
                           optionalText(tree, keys::objectID),
@@ -142,7 +141,7 @@ void MessageHandler::forwardToTableFramework(const Message& message) {
     if (!message.storeHandler.empty())
         tableHandler->handleMessage(message.text);
     else
-        tableHandler->handleMessage(withDefaultStoreHandler(message.utf8));
+        tableHandler->handleMessage(withDefaultStoreHandler(message.text));
 }
 
 void MessageHandler::onRegisterClient(const Message& message) {

@@ -12,9 +12,9 @@ namespace zeltoapp {
 
 class MainControllerInterface;
 
-// A registration message (UTF-8) with "storeHandler" set to the default store handler, as
-// compact UTF-16 text.
-std::u16string withDefaultStoreHandler(const std::string& message);
+// A registration message with "storeHandler" set to the default store handler; its other
+// members are as they were written.
+std::u16string withDefaultStoreHandler(const std::u16string& message);
 
 // Answers the web client's messages: parses each one, routes it by its identifier to the main
 // controller or the table framework and sends the replies. Keeps no state between messages;

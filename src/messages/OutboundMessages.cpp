@@ -24,35 +24,42 @@ Poco::JSON::Object propertyReport(const std::string& messageID, const long& clie
     return message;
 }
 
-Poco::JSON::Object rowInfoItem(const PropertyObject& item, const std::string& word, const std::string& storeHandler,
-                               const std::string& entryUUID, const ErrorManager* errors) {
+// Held by pointer, so that the reply takes the array without copying its texts.
+Poco::JSON::Array::Ptr textArray(const std::vector<std::string>& texts) {
+    return new Poco::JSON::Array(toJsonArray(texts));
+}
+
+// Held by pointer, so that the reply's array takes the item without copying it.
+Poco::JSON::Object::Ptr rowInfoItem(const PropertyObject& item, const std::string& word,
+                                    const std::string& storeHandler, const std::string& entryUUID,
+                                    const ErrorManager* errors) {
     const std::string field = item.getField();
     const std::string renderType = item.getRenderType();
     const std::string tooltipID = item.getTooltipID();
 
-    Poco::JSON::Object entry;
-    entry.set(keys::field, field);
-    entry.set("prompt", ovi::util::utf16ToUtf8String(item.getPrompt()));
-    entry.set("renderType", renderType);
-    entry.set("additionalInfo", item.getAdditionalInfoJSON());
-    entry.set("tooltipID", tooltipID.empty() ? word + field + "ToolTip" : tooltipID);
-    entry.set("singleline", item.singleline);
-    entry.set("parentID", item.parentID);
-    entry.set("trimOnUpdate", item.trimOnUpdate);
+    Poco::JSON::Object::Ptr entry = new Poco::JSON::Object;
+    entry->set(keys::field, field);
+    entry->set("prompt", ovi::util::utf16ToUtf8String(item.getPrompt()));
+    entry->set("renderType", renderType);
+    entry->set("additionalInfo", item.getAdditionalInfoJSON());
+    entry->set("tooltipID", tooltipID.empty() ? word + field + "ToolTip" : tooltipID);
+    entry->set("singleline", item.singleline);
+    entry->set("parentID", item.parentID);
+    entry->set("trimOnUpdate", item.trimOnUpdate);
 
     if (renderType != "textbox" && renderType != "textarea") {
-        entry.set(keys::value, item.getValue());
+        entry->set(keys::value, item.getValue());
         return entry;
     }
     if (errors && errors->hasError(storeHandler, entryUUID, field)) {
-        entry.set("currentValue", item.getValue());
-        entry.set(keys::value, errors->getErrorValue(storeHandler, entryUUID, field));
-        entry.set("invalidMessage",
-                  ovi::util::utf16ToUtf8String(errors->getErrorMessage(storeHandler, entryUUID, field)));
+        entry->set("currentValue", item.getValue());
+        entry->set(keys::value, errors->getErrorValue(storeHandler, entryUUID, field));
+        entry->set("invalidMessage",
+                   ovi::util::utf16ToUtf8String(errors->getErrorMessage(storeHandler, entryUUID, field)));
     } else {
-        entry.set(keys::value, item.getValue());
-        entry.set("invalidMessage", std::string());
-        entry.set("currentValue", std::string());
+        entry->set(keys::value, item.getValue());
+        entry->set("invalidMessage", std::string());
+        entry->set("currentValue", std::string());
     }
     return entry;
 }
@@ -78,15 +85,15 @@ void sendValidationText(const long& clientID, const std::string& validationText,
 
 void sendModelElements(const long& clientID, const std::vector<std::string>& modelElements) {
     Poco::JSON::Object answer = clientMessage("responseModelElements", clientID);
-    answer.set("modelElements", toJsonArray(modelElements));
+    answer.set("modelElements", textArray(modelElements));
     publishJson(zeltoAppChannel, answer);
 }
 
 void sendStorageClassesForModelElement(const long& clientID, const std::vector<std::string>& storageClasses,
                                        const std::vector<std::string>& storageClassesForModelElement) {
     Poco::JSON::Object answer = clientMessage("responseStorageClassesAndStorageClassesForModelElement", clientID);
-    answer.set("storageClasses", toJsonArray(storageClasses));
-    answer.set("storageClassesForModelElement", toJsonArray(storageClassesForModelElement));
+    answer.set("storageClasses", textArray(storageClasses));
+    answer.set("storageClassesForModelElement", textArray(storageClassesForModelElement));
     publishJson(zeltoAppChannel, answer);
 }
 
@@ -102,8 +109,8 @@ Poco::JSON::Object rowInfoReply(const long& clientID, const std::string& storeHa
                                 const std::vector<boost::shared_ptr<PropertyObject>>& items,
                                 const ErrorManager* errors) {
     const std::string word = toolTipWord(storeHandler);
-    Poco::JSON::Array data;
-    for (const auto& item : items) data.add(rowInfoItem(*item, word, storeHandler, entryUUID, errors));
+    Poco::JSON::Array::Ptr data = new Poco::JSON::Array;
+    for (const auto& item : items) data->add(rowInfoItem(*item, word, storeHandler, entryUUID, errors));
     Poco::JSON::Object answer = clientMessage(keys::responseRowInfo, clientID);
     answer.set(keys::data, data);
     return answer;
@@ -127,7 +134,10 @@ void sendSetPropertyFailure(const long& clientID, const std::string& storeHandle
 
 Poco::JSON::Array toJsonArray(const std::vector<std::string>& texts) {
     Poco::JSON::Array array;
-    for (const auto& text : texts) array.add(text);
+    // Sized at once: growing with each add would copy every earlier text again.
+    if (!texts.empty()) array.set(static_cast<unsigned int>(texts.size() - 1), Poco::Dynamic::Var());
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        array.set(static_cast<unsigned int>(index), texts[index]);
     return array;
 }
 

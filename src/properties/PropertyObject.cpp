@@ -17,9 +17,8 @@ PropertyObject::~PropertyObject() = default;
 bool PropertyObject::isVisible() const { return true; }
 
 std::string PropertyObject::getAdditionalInfoJSON() const {
-    const Poco::JSON::Object copy = additionalInfo;
     std::ostringstream text;
-    copy.stringify(text, 0);
+    additionalInfo.stringify(text, 0);
     return text.str();
 }
 

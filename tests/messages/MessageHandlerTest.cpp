@@ -13,6 +13,7 @@
 #include "support/SampleDictionaries.hpp"
 #include "support/TestHost.hpp"
 
+#include <Poco/JSON/Parser.h>
 #include <boost/property_tree/exceptions.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -69,6 +71,15 @@ protected:
     std::string lastTableFrameworkMessage() const {
         const auto received = ovi::OVIInstance::getInstance()->tableMessageHandler().received();
         return received.empty() ? std::string() : received.back();
+    }
+
+    // The object that a JSON text holds, written with its members in one order: the table
+    // framework reads the members, not their order.
+    static std::string parsedObject(const std::string& text) {
+        Poco::JSON::Parser parser;
+        std::ostringstream written;
+        parser.parse(text).extract<Poco::JSON::Object::Ptr>()->stringify(written);
+        return written.str();
     }
 
     bool lockIsFree(long client) {
@@ -257,11 +268,11 @@ TEST_F(MessageHandlerTest, RegistrationIsForwardedAndRecordsTheViewUnderItsEdito
     EXPECT_EQ(main.resolveClientID(5010), editor);
     EXPECT_EQ(published.texts().back(), R"({"clientID":5010,"messageID":"ack"})");
 
-    for (const std::string storeHandler : {"", R"(,"storeHandler":"")"}) {
+    for (const std::string storeHandler : {"", R"(,"storeHandler":"")", R"(,"store\u0048andler":"")"}) {
         send(R"({"messageID":"registerClient","clientID":5011,"appClientID":5003)" + storeHandler + "}");
-        EXPECT_EQ(lastTableFrameworkMessage(),
-                  R"({"appClientID":5003,"clientID":5011,"messageID":"registerClient",)"
-                  R"("storeHandler":"zeltodata_zelto_group_data_dictionary_table"})");
+        EXPECT_EQ(parsedObject(lastTableFrameworkMessage()),
+                  parsedObject(R"({"appClientID":5003,"clientID":5011,"messageID":"registerClient",)"
+                               R"("storeHandler":"zeltodata_zelto_group_data_dictionary_table"})"));
         EXPECT_EQ(main.resolveClientID(5011), modelEditor);
     }
 
@@ -270,6 +281,7 @@ TEST_F(MessageHandlerTest, RegistrationIsForwardedAndRecordsTheViewUnderItsEdito
     EXPECT_EQ(main.resolveClientID(5012), 5012);
     EXPECT_EQ(main.resolveClientID(5013), 5013);
     EXPECT_THAT(published.texts(), ElementsAre(R"({"clientID":5010,"messageID":"ack"})",
+                                               R"({"clientID":5011,"messageID":"ack"})",
                                                R"({"clientID":5011,"messageID":"ack"})",
                                                R"({"clientID":5011,"messageID":"ack"})",
                                                R"({"clientID":5012,"messageID":"ack","objectID":"o"})",
