@@ -115,7 +115,8 @@ public:
 };
 
 // A class-system object that host-language code holds. Deleting it makes the handle invalid;
-// the last reference going deletes it too. Its class can also be named by its unqualified name.
+// the last reference going deletes it too. It answers to its class's qualified name and to the
+// names of its bases only.
 class KDHOST_API COSInterface {
 public:
     using NativeDeleter = std::function<void(void*)>;

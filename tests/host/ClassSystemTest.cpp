@@ -264,7 +264,7 @@ TEST(ClassSystem, DestroyedObjectIsAnInvalidHandle) {
     kdcos::COSInterface other("pkg.Derived", {}, nullptr, nullptr);
     EXPECT_NE(object.udi(), other.udi());
     EXPECT_EQ(object.getNativeObject(makeInterned("pkg.Base")), &native);
-    EXPECT_EQ(object.getNativeObject(makeInterned("Derived")), &native);
+    EXPECT_EQ(object.getNativeObject(makeInterned("Derived")), nullptr); // its name is qualified
     EXPECT_EQ(object.getNativeObject(makeInterned("erived")), nullptr);
     object.destroy();
     object.destroy();

@@ -204,10 +204,11 @@ TEST_F(ZeltoDataClientTest, AReadOfAPropertyThatTheClassDoesNotHaveIsAnUnknownPr
         const ZeltoDataReference reference(plant, entryNamed(*plant, c.entry).id);
         vndiag::util::diagnostics diagnostics;
         EXPECT_EQ(client.getPropertyAsString(reference, c.property, diagnostics), "");
-        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_TRUE(reference.getProperty(c.property).empty());
+        EXPECT_EQ(diagnostics.size(), 1u);
+        if (diagnostics.empty()) continue;
         EXPECT_EQ(diagnostics.at(0).identifier(), "KALDRA:zeltodata:UnknownProperty");
         EXPECT_EQ(kdl::i18n::to_string(diagnostics.at(0).message()), c.message);
-        EXPECT_TRUE(reference.getProperty(c.property).empty());
     }
 
     // The stored names of the same definitions read without a diagnostic.
