@@ -31,7 +31,8 @@ public:
     static COSMethodSignature* createMethodSignature();
     virtual ~COSMethodSignature();
 
-    // std::logic_error once the inputs are closed.
+    // The input types that the class system knows are "any", "int64 scalar" and "asciiString";
+    // std::logic_error for any other type, and once the inputs are closed.
     void addInput(internal::InternedName type);
     // Closes the list of inputs: the outputs follow.
     void endInputs();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 using kdcos::COSPackage;
@@ -172,6 +173,22 @@ TEST(ClassSystem, CallFunctionPassesInputsAsTheyAre) {
     EXPECT_THROW(package->callFunction("failsAfterOutput", 1, {}), std::runtime_error);
     EXPECT_EQ(errorIdentifierOf([package] { package->callFunction("missing", 0, {}); }),
               "KALDRA:class:UndefinedPackageFunction");
+}
+
+TEST(ClassSystem, AnInputOfATypeTheClassSystemDoesNotKnowIsRefused) {
+    std::unique_ptr<kdcos::COSMethodSignature> signature(kdcos::COSMethodSignature::createMethodSignature());
+    for (const char* known : {"any", "int64 scalar", "asciiString"})
+        EXPECT_NO_THROW(signature->addInput(makeInterned(known)));
+    for (const char* unknown : {"int64", "int64Scalar", "Any", "asciistring", "char", "double", ""}) {
+        try {
+            signature->addInput(makeInterned(unknown));
+            ADD_FAILURE() << "'" << unknown << "' was taken";
+        } catch (const std::logic_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("COSMethodSignature: unknown input type '") + unknown + "'");
+        }
+    }
+    EXPECT_EQ(signature->inputs(), (std::vector<std::string>{"any", "int64 scalar", "asciiString"}));
 }
 
 TEST(ClassSystem, DeclaredInputsArePassedInTheirDeclaredForm) {

@@ -212,7 +212,8 @@ TEST_F(DataDictionaryTest, ClassesAnswerOnlyToTheirExactNames) {
     ASSERT_TRUE(metamodel);
     EXPECT_TRUE(metamodel.findPackage("dd").isEmpty());
     const auto package = metamodel.findPackage("DD");
-    for (const char* unknown : {"Entry", "storageClass", "StorageClasses", "RTEDefinition", "Zelto_Data.StorageClasses"})
+    for (const char* unknown :
+         {"Entry", "storageClass", "StorageClasses", "RTEDefinition", "Zelto_Data.StorageClasses"})
         EXPECT_TRUE(package.findClass(unknown).isEmpty()) << unknown;
 
     const auto dictionary = vndd::createDictionaryObject(connection);
