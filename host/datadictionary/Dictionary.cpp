@@ -142,13 +142,10 @@ boost::optional<std::string> Entry::property(const std::string& name) const {
         if (it != properties.end()) return it->second;
         return std::string(name == "DataSource" ? "" : "false");
     }
-    const auto* schema = PropertySchema::forClass(entryClass);
-    static const std::string displayName = "DisplayName";
-    const std::string& stored = schema ? schema->canonicalName(name) : (name == "Name" ? displayName : name);
-    auto it = properties.find(stored);
+    auto it = properties.find(name);
     if (it != properties.end()) return it->second;
-    if (schema)
-        if (const auto* definition = schema->find(stored)) return definition->defaultValue;
+    if (const auto* schema = PropertySchema::forClass(entryClass))
+        if (const auto* definition = schema->findStored(name)) return definition->defaultValue;
     return boost::none;
 }
 
@@ -317,10 +314,7 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
                                                              " holds no entry " + std::to_string(entryId) + "."));
         return;
     }
-    const auto* entrySchema = PropertySchema::forClass(current->entryClass);
-    const auto refusal = impl_->writes.refusalOf(property, value, [entrySchema](const std::string& name) {
-        return entrySchema ? entrySchema->canonicalName(name) : name;
-    });
+    const auto refusal = impl_->writes.refusalOf(property, value, writtenProperty);
     if (refusal) {
         diagnostics.add(diagnostic("KALDRA:dictionary:WriteRefused", *refusal));
         return;
@@ -335,7 +329,7 @@ void Dictionary::setProperty(int entryId, const std::string& property, const std
         return;
     }
     const auto* schema = PropertySchema::forClass(current->entryClass);
-    const PropertyDefinition* definition = schema ? schema->find(property) : nullptr;
+    const PropertyDefinition* definition = schema ? schema->findStored(writtenProperty(property)) : nullptr;
     if (!definition) {
         diagnostics.add(unknownProperty(current->entryClass, property));
         return;
@@ -471,7 +465,7 @@ std::vector<int> Dictionary::addEntries(std::vector<Entry> entries, vndiag::util
                 normalized.properties[property.first] = property.second;
                 continue;
             }
-            const auto* definition = schema->find(property.first);
+            const auto* definition = schema->findStored(writtenProperty(property.first));
             if (!definition) {
                 diagnostics.add(unknownProperty(entry.entryClass, property.first));
                 continue;

@@ -34,9 +34,10 @@ struct KDHOST_API Entry {
     std::string package;        // host-language package of a legacy definition
     std::string name() const;   // the "DisplayName" property
     bool isLegacy() const;      // "LegacyStorageClass" or "LegacyMemorySection"
-    // A property as the services read it: "Name" is "DisplayName", a property of the class that
-    // was never set has its default, and "UUID", "isBuiltin", "Package", "DataSource" and
-    // "isFromShippingContainer" are answered for every entry. None for any other name.
+    // A property as the services read it, by its stored name only ("DisplayName", never "Name"):
+    // a property of the class that was never set has its default, and "UUID", "isBuiltin",
+    // "Package", "DataSource" and "isFromShippingContainer" are answered for every entry. None for
+    // any other name.
     boost::optional<std::string> property(const std::string& name) const;
 };
 
@@ -87,7 +88,8 @@ public:
     boost::optional<std::string> propertyOf(int id, const std::string& name) const;
 
     // Validating writes; a rejected write adds a diagnostic and changes nothing.
-    // "Name" is the same property as "DisplayName". Each accepted change records one undo step.
+    // A write of "Name" changes "DisplayName"; every other property is written by its stored name.
+    // Each accepted change records one undo step.
     void setProperty(int entryId, const std::string& property, const std::string& value,
                      vndiag::util::diagnostics& diagnostics);
     // The property writes asked of setProperty, oldest first, names as asked (the latest

@@ -135,6 +135,7 @@ using Aliases = std::vector<std::pair<std::string, std::string>>;
 
 const std::map<std::string, PropertySchema>& schemas() {
     static const std::map<std::string, PropertySchema> all = [] {
+        // Names that a dictionary file may write; the services do not know them.
         const Aliases nameAlias = {{"Name", "DisplayName"}};
         const Aliases rteAliases = {
             {"Name", "DisplayName"}, {"HeaderFile", "HeaderFileName"}, {"SourceFile", "SourceFileName"}};
@@ -177,9 +178,9 @@ bool isOriginProperty(const std::string& property) {
 
 PropertySchema::PropertySchema(std::string entryClass, std::string section, bool legacy,
                                std::vector<PropertyDefinition> properties,
-                               std::vector<std::pair<std::string, std::string>> aliases)
+                               std::vector<std::pair<std::string, std::string>> fileAliases)
     : entryClass_(std::move(entryClass)), section_(std::move(section)), legacy_(legacy),
-      properties_(std::move(properties)), aliases_(std::move(aliases)) {}
+      properties_(std::move(properties)), fileAliases_(std::move(fileAliases)) {}
 
 const PropertySchema* PropertySchema::forClass(const std::string& entryClass) {
     const auto& all = schemas();
@@ -193,17 +194,21 @@ std::vector<std::string> PropertySchema::classNames() {
     return names;
 }
 
-const std::string& PropertySchema::canonicalName(const std::string& property) const {
-    for (const auto& alias : aliases_)
-        if (alias.first == property) return alias.second;
-    return property;
+const PropertyDefinition* PropertySchema::findStored(const std::string& property) const {
+    for (const auto& definition : properties_)
+        if (definition.name == property) return &definition;
+    return nullptr;
 }
 
 const PropertyDefinition* PropertySchema::find(const std::string& property) const {
-    const std::string& stored = canonicalName(property);
-    for (const auto& definition : properties_)
-        if (definition.name == stored) return &definition;
-    return nullptr;
+    for (const auto& alias : fileAliases_)
+        if (alias.first == property) return findStored(alias.second);
+    return findStored(property);
+}
+
+const std::string& writtenProperty(const std::string& property) {
+    static const std::string displayName = "DisplayName";
+    return property == "Name" ? displayName : property;
 }
 
 bool isValidIdentifier(const std::string& text) {

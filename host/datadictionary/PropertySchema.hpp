@@ -44,21 +44,27 @@ public:
     const std::string& section() const { return section_; }
     bool isLegacy() const { return legacy_; }
     const std::vector<PropertyDefinition>& properties() const { return properties_; }
-    // The property after alias resolution ("Name" is "DisplayName"), or null.
+    // The property of exactly that name, as the services read it, or null.
+    const PropertyDefinition* findStored(const std::string& property) const;
+    // The property that a dictionary file names, or null: a file may write "Name" for "DisplayName",
+    // and a runtime environment's "HeaderFile" and "SourceFile" for its "HeaderFileName" and
+    // "SourceFileName". The services never read by these names.
     const PropertyDefinition* find(const std::string& property) const;
-    // The stored name of a property: aliases resolved, other names unchanged (the argument itself).
-    const std::string& canonicalName(const std::string& property) const;
 
     PropertySchema(std::string entryClass, std::string section, bool legacy, std::vector<PropertyDefinition> properties,
-                   std::vector<std::pair<std::string, std::string>> aliases);
+                   std::vector<std::pair<std::string, std::string>> fileAliases);
 
 private:
     std::string entryClass_;
     std::string section_;
     bool legacy_;
     std::vector<PropertyDefinition> properties_;
-    std::vector<std::pair<std::string, std::string>> aliases_;
+    std::vector<std::pair<std::string, std::string>> fileAliases_;
 };
+
+// The stored property that a write of that name changes: "Name" writes "DisplayName", any other
+// name is written as it is.
+KDHOST_API const std::string& writtenProperty(const std::string& property);
 
 // Letters, digits and underscores, not starting with a digit, and not a C keyword.
 KDHOST_API bool isValidIdentifier(const std::string& text);

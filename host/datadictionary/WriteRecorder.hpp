@@ -20,7 +20,7 @@ struct KDHOST_API PropertyWrite {
     std::string value;
 };
 
-// A write that a dictionary is made to refuse: the property (either name of an aliased one),
+// A write that a dictionary is made to refuse: the property ("Name" or "DisplayName" for the name),
 // the value (any value when none), the diagnostic's text, and how many times (every time
 // when none; after that many refusals, writes are accepted again).
 struct KDHOST_API WriteRefusal {
@@ -44,7 +44,7 @@ public:
     void refuse(WriteRefusal refusal);
     void clearRefusals();
     // The text of the first refusal that matches the write, counting it; none when the write
-    // is not refused. Names are compared in their canonical form.
+    // is not refused. Names are compared as the stored properties they write.
     boost::optional<std::string> refusalOf(const std::string& property, const std::string& value,
                                            const CanonicalName& canonical);
 

@@ -42,11 +42,7 @@ void* COSInterface::getNativeObject(internal::InternedName className) const {
 bool COSInterface::isA(const std::string& className) const {
     if (className.empty()) return false;
     if (className == className_) return true;
-    const bool unqualifiedName = className_.size() > className.size() &&
-                                 className_.compare(className_.size() - className.size(), className.size(),
-                                                    className) == 0 &&
-                                 className_[className_.size() - className.size() - 1] == '.';
-    return unqualifiedName || std::find(baseClasses_.begin(), baseClasses_.end(), className) != baseClasses_.end();
+    return std::find(baseClasses_.begin(), baseClasses_.end(), className) != baseClasses_.end();
 }
 
 void COSInterface::destroy() {

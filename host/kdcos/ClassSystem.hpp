@@ -31,7 +31,8 @@ public:
     static COSMethodSignature* createMethodSignature();
     virtual ~COSMethodSignature();
 
-    // std::logic_error once the inputs are closed.
+    // The input types that the class system knows are "any", "int64 scalar" and "asciiString";
+    // std::logic_error for any other type, and once the inputs are closed.
     void addInput(internal::InternedName type);
     // Closes the list of inputs: the outputs follow.
     void endInputs();
@@ -115,7 +116,8 @@ public:
 };
 
 // A class-system object that host-language code holds. Deleting it makes the handle invalid;
-// the last reference going deletes it too. Its class can also be named by its unqualified name.
+// the last reference going deletes it too. It answers to its class's qualified name and to the
+// names of its bases only.
 class KDHOST_API COSInterface {
 public:
     using NativeDeleter = std::function<void(void*)>;

@@ -17,7 +17,11 @@ COSMethodSignature::~COSMethodSignature() = default;
 
 void COSMethodSignature::addInput(internal::InternedName type) {
     if (inputsClosed_) throw std::logic_error("COSMethodSignature: input added after the outputs began");
-    inputs_.push_back(textOf(type));
+    const std::string name = textOf(type);
+    // An input of a type the class system does not know would otherwise pass as it came.
+    if (name != "any" && name != "int64 scalar" && name != "asciiString")
+        throw std::logic_error("COSMethodSignature: unknown input type '" + name + "'");
+    inputs_.push_back(name);
 }
 
 void COSMethodSignature::endInputs() { inputsClosed_ = true; }

@@ -49,7 +49,7 @@ boost::any ZeltoDataReference::getProperty(const std::string& name) const {
     if (isNull()) return {};
     const auto value = dictionary_->propertyOf(entryId_, name);
     if (!value) return {};
-    if (name == "DisplayName" || name == "Name") return kdl::i18n::to_ustring(*value);
+    if (name == "DisplayName") return kdl::i18n::to_ustring(*value);
     if (name == "UUID") return boost::uuids::string_generator()(*value);
     return *value;
 }

@@ -17,7 +17,7 @@ public:
     ZeltoDataReference(std::shared_ptr<kdstore::Dictionary> dictionary, int entryId);
 
     bool isNull() const;
-    // "DisplayName" (and "Name") as std::u16string, "UUID" as boost::uuids::uuid, any other
+    // "DisplayName" as std::u16string, "UUID" as boost::uuids::uuid, any other
     // property as std::string; an empty any for a property the entry does not have.
     boost::any getProperty(const std::string& name) const;
     const std::shared_ptr<kdstore::Dictionary>& dictionary() const { return dictionary_; }

@@ -43,7 +43,7 @@ std::vector<std::string> OptionListManager::getOptionListBySection(
                 std::vector<zeltodictionary::ZeltoDataReference> references;
                 client.getEntriesOfType(connection, type, references, diagnostics);
                 for (const auto& reference : references)
-                    names.push_back(client.getPropertyAsString(reference, "Name", diagnostics));
+                    names.push_back(client.getPropertyAsString(reference, "DisplayName", diagnostics));
             }
             return names;
         });

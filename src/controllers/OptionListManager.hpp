@@ -21,7 +21,7 @@ public:
     // The at-exit deleter; does nothing when the manager was never made.
     static void destroyInstance();
 
-    // The "Name" values of the entries of those types in the client's own dictionary.
+    // The names ("DisplayName") of the entries of those types in the client's own dictionary.
     std::vector<std::string> getOptionListBySection(const long& clientID,
                                                     const std::vector<CodeSpecifications::ZeltoDataType>& types) const;
     // The named list of the client, always ending in "None".

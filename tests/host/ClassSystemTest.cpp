@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 using kdcos::COSPackage;
@@ -174,6 +175,22 @@ TEST(ClassSystem, CallFunctionPassesInputsAsTheyAre) {
               "KALDRA:class:UndefinedPackageFunction");
 }
 
+TEST(ClassSystem, AnInputOfATypeTheClassSystemDoesNotKnowIsRefused) {
+    std::unique_ptr<kdcos::COSMethodSignature> signature(kdcos::COSMethodSignature::createMethodSignature());
+    for (const char* known : {"any", "int64 scalar", "asciiString"})
+        EXPECT_NO_THROW(signature->addInput(makeInterned(known)));
+    for (const char* unknown : {"int64", "int64Scalar", "Any", "asciistring", "char", "double", ""}) {
+        try {
+            signature->addInput(makeInterned(unknown));
+            ADD_FAILURE() << "'" << unknown << "' was taken";
+        } catch (const std::logic_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("COSMethodSignature: unknown input type '") + unknown + "'");
+        }
+    }
+    EXPECT_EQ(signature->inputs(), (std::vector<std::string>{"any", "int64 scalar", "asciiString"}));
+}
+
 TEST(ClassSystem, DeclaredInputsArePassedInTheirDeclaredForm) {
     std::int64_t received = 0;
     std::string text;
@@ -264,7 +281,7 @@ TEST(ClassSystem, DestroyedObjectIsAnInvalidHandle) {
     kdcos::COSInterface other("pkg.Derived", {}, nullptr, nullptr);
     EXPECT_NE(object.udi(), other.udi());
     EXPECT_EQ(object.getNativeObject(makeInterned("pkg.Base")), &native);
-    EXPECT_EQ(object.getNativeObject(makeInterned("Derived")), &native);
+    EXPECT_EQ(object.getNativeObject(makeInterned("Derived")), nullptr); // its name is qualified
     EXPECT_EQ(object.getNativeObject(makeInterned("erived")), nullptr);
     object.destroy();
     object.destroy();

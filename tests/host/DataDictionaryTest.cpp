@@ -203,6 +203,43 @@ TEST_F(DataDictionaryTest, DestroyingAHandlerWaitsForItsDeliveryOnAnotherThread)
     changer.join();
 }
 
+// The host knows a class by its exact name only: a shortened, differently cased or unknown name
+// names no class, so a module that asked for one would get nothing.
+TEST_F(DataDictionaryTest, ClassesAnswerOnlyToTheirExactNames) {
+    vndiag::util::diagnostics diagnostics;
+    const auto connection = connect(u"plant.vndd", diagnostics);
+    const auto metamodel = connection.metamodel(diagnostics);
+    ASSERT_TRUE(metamodel);
+    EXPECT_TRUE(metamodel.findPackage("dd").isEmpty());
+    const auto package = metamodel.findPackage("DD");
+    for (const char* unknown :
+         {"Entry", "storageClass", "StorageClasses", "RTEDefinition", "Zelto_Data.StorageClasses"})
+        EXPECT_TRUE(package.findClass(unknown).isEmpty()) << unknown;
+
+    const auto dictionary = vndd::createDictionaryObject(connection);
+    const auto configSet = vndd::createConfigSetObject("Vantix.ConfigSet");
+    const struct {
+        const kdcos::COSInterfacePtr& object;
+        const char* className;
+        bool answers;
+    } cases[] = {
+        {dictionary, "Vantix.data.Dictionary", true},
+        {dictionary, "handle", true},
+        {dictionary, "Dictionary", false},
+        {dictionary, "data.Dictionary", false},
+        {dictionary, "vantix.data.dictionary", false},
+        {configSet, "Vantix.ConfigSet", true},
+        {configSet, "Vantix.ConfigSetRoot", true},
+        {configSet, "ConfigSet", false},
+        {configSet, "Vantix.ConfigSetDialogController", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object->className() + " as " + c.className);
+        EXPECT_EQ(c.object->isA(c.className), c.answers);
+        EXPECT_EQ(c.object->getNativeObject(kdcos::internal::makeInterned(c.className)) != nullptr, c.answers);
+    }
+}
+
 TEST_F(DataDictionaryTest, MetamodelAndHostObjectsOfAConnection) {
     vndiag::util::diagnostics diagnostics;
     const auto connection = connect(u"plant.vndd", diagnostics);

@@ -43,14 +43,20 @@ TEST_F(DictionaryStoreTest, SetPropertyRejectsWhatTheClassDoesNotAllowAndAccepts
         {"Default", "Description", "mine now", "KALDRA:dictionary:ReadOnlyEntry", ""},
         {"PlantConst", "Description", "mine now", "KALDRA:dictionary:ReadOnlyEntry", ""},
         {"ExportedGlobal", "Name", "PlantSignals", "", "DisplayName"},
-        {"ExportedGlobal", "DisplayName", "ExportedGlobal", "", "Name"},
+        {"ExportedGlobal", "DisplayName", "ExportedGlobal", "", "DisplayName"},
+        {"ExportedGlobal", "NAME", "Upper", "KALDRA:dictionary:UnknownProperty", ""},
+        {"ExportedGlobal", "displayName", "Lower", "KALDRA:dictionary:UnknownProperty", ""},
         {"FastRAM", "Name", "ExportedGlobal", "", "DisplayName"}, // names are unique per section only
         {"ExportedGlobal", "Scope", "Imported", "", "Scope"},
         {"ExportedGlobal", "Const", "true", "", "Const"},
         {"ExportedGlobal", "MemorySection", "SharedRAM", "", "MemorySection"}, // of the linked dictionary
         {"ExportedGlobal", "MemorySection", "None", "", "MemorySection"},
         {"ExportedGlobal", "MemorySection", "", "", "MemorySection"},
-        {"PlantRTE", "HeaderFile", "Rte_Main.h", "", "HeaderFileName"},
+        {"PlantRTE", "HeaderFileName", "Rte_Main.h", "", "HeaderFileName"},
+        {"PlantRTE", "Name", "MainRTE", "", "DisplayName"},
+        {"PlantRTE", "HeaderFile", "Rte_Main.h", "KALDRA:dictionary:UnknownProperty", ""},
+        {"PlantRTE", "SourceFile", "Rte_Main.c", "KALDRA:dictionary:UnknownProperty", ""},
+        {"ExportedGlobal", "HeaderFileName", "a.h", "KALDRA:dictionary:UnknownProperty", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + "." + c.property + " = '" + c.value + "'");
@@ -255,7 +261,8 @@ TEST_F(DictionaryStoreTest, EntriesHandedOutWithoutDefaultsCarryWhatWasSetAndSti
         EXPECT_EQ(entry->properties, setOnly);
         EXPECT_EQ(entry->property("DataInit"), std::string("Static"));
         EXPECT_EQ(entry->property("MemorySection"), std::string(""));
-        EXPECT_EQ(entry->property("Name"), std::string("Sparse"));
+        EXPECT_EQ(entry->property("DisplayName"), std::string("Sparse"));
+        EXPECT_EQ(entry->property("Name"), boost::none);
         EXPECT_EQ(entry->property("Scope"), std::string("Imported"));
         EXPECT_EQ(entry->property("Colour"), boost::none);
     }

@@ -31,7 +31,7 @@ protected:
         std::vector<std::string> names;
         vndiag::util::diagnostics diagnostics;
         for (const auto& reference : references)
-            names.push_back(client.getPropertyAsString(reference, "Name", diagnostics));
+            names.push_back(client.getPropertyAsString(reference, "DisplayName", diagnostics));
         return names;
     }
 
@@ -80,7 +80,7 @@ TEST_F(ZeltoDataClientTest, ListingsFollowConnectionsInKeyOrderThenDictionaryOrd
     std::vector<std::string> rows;
     for (const auto& row : listing)
         rows.push_back(row.connectionName + ":" + kdl::i18n::to_string(row.filePath) + ":" + row.context + ":" +
-                       client.getPropertyAsString(row.reference, "Name", diagnostics));
+                       client.getPropertyAsString(row.reference, "DisplayName", diagnostics));
     EXPECT_THAT(
         rows,
         ElementsAre("local:plant_model.kmdl:StorageClass:ModelLocal", "shared:plant.vndd:StorageClass:ExportedGlobal",
@@ -158,7 +158,7 @@ TEST_F(ZeltoDataClientTest, PropertiesReadAsTheModuleExpects) {
     const ZeltoDataReference builtin(plant, entryNamed(*plant, "Default").id);
     const ZeltoDataReference legacy(plant, entryNamed(*plant, "PlantConst").id);
     EXPECT_EQ(client.getEntryType(legacy, diagnostics), "LegacyStorageClass");
-    EXPECT_EQ(client.getPropertyAsString(exported, "Name", diagnostics), "ExportedGlobal");
+    EXPECT_EQ(client.getPropertyAsString(exported, "DisplayName", diagnostics), "ExportedGlobal");
     EXPECT_EQ(client.getPropertyAsString(exported, "DataInit", diagnostics), "Static");
     EXPECT_EQ(client.getPropertyAsString(exported, "isBuiltin", diagnostics), "false");
     EXPECT_EQ(client.getPropertyAsString(builtin, "isBuiltin", diagnostics), "true");
@@ -176,6 +176,51 @@ TEST_F(ZeltoDataClientTest, PropertiesReadAsTheModuleExpects) {
     EXPECT_TRUE(exported.getProperty("Colour").empty());
 }
 
+// The host knows each property by its stored name in its own class only: a name that the
+// module must translate, or a property of another kind, is an unknown property.
+TEST_F(ZeltoDataClientTest, AReadOfAPropertyThatTheClassDoesNotHaveIsAnUnknownProperty) {
+    const struct {
+        const char* entry;
+        const char* property;
+        const char* message;
+    } cases[] = {
+        {"ExportedGlobal", "Name", "The storage class 'ExportedGlobal' has no property 'Name'."},
+        {"ExportedGlobal", "NAME", "The storage class 'ExportedGlobal' has no property 'NAME'."},
+        {"ExportedGlobal", "displayName", "The storage class 'ExportedGlobal' has no property 'displayName'."},
+        {"ExportedGlobal", "HeaderFileName", "The storage class 'ExportedGlobal' has no property 'HeaderFileName'."},
+        {"PlantRTE", "Name", "The runtime environment 'PlantRTE' has no property 'Name'."},
+        {"PlantRTE", "HeaderFile", "The runtime environment 'PlantRTE' has no property 'HeaderFile'."},
+        {"PlantRTE", "SourceFile", "The runtime environment 'PlantRTE' has no property 'SourceFile'."},
+        {"PlantRTE", "DefinitionFile", "The runtime environment 'PlantRTE' has no property 'DefinitionFile'."},
+        {"FastRAM", "Name", "The memory section 'FastRAM' has no property 'Name'."},
+        {"FastRAM", "HeaderFile", "The memory section 'FastRAM' has no property 'HeaderFile'."},
+        {"CriticalStep", "Name", "The function class 'CriticalStep' has no property 'Name'."},
+        {"CriticalStep", "DataInit", "The function class 'CriticalStep' has no property 'DataInit'."},
+        {"PlantConst", "Name", "The legacy storage class 'PlantConst' has no property 'Name'."},
+        {"PlantConst", "DefinitionFile", "The legacy storage class 'PlantConst' has no property 'DefinitionFile'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + "." + c.property);
+        const ZeltoDataReference reference(plant, entryNamed(*plant, c.entry).id);
+        vndiag::util::diagnostics diagnostics;
+        EXPECT_EQ(client.getPropertyAsString(reference, c.property, diagnostics), "");
+        EXPECT_TRUE(reference.getProperty(c.property).empty());
+        EXPECT_EQ(diagnostics.size(), 1u);
+        if (diagnostics.empty()) continue;
+        EXPECT_EQ(diagnostics.at(0).identifier(), "KALDRA:zeltodata:UnknownProperty");
+        EXPECT_EQ(kdl::i18n::to_string(diagnostics.at(0).message()), c.message);
+    }
+
+    // The stored names of the same definitions read without a diagnostic.
+    vndiag::util::diagnostics diagnostics;
+    const ZeltoDataReference rte(plant, entryNamed(*plant, "PlantRTE").id);
+    EXPECT_EQ(client.getPropertyAsString(rte, "DisplayName", diagnostics), "PlantRTE");
+    EXPECT_EQ(client.getPropertyAsString(rte, "HeaderFileName", diagnostics), "Rte_Plant.h");
+    EXPECT_EQ(client.getPropertyAsString(rte, "SourceFileName", diagnostics), "Rte_Plant.c");
+    EXPECT_EQ(boost::any_cast<std::u16string>(rte.getProperty("DisplayName")), u"PlantRTE");
+    EXPECT_TRUE(diagnostics.empty());
+}
+
 TEST_F(ZeltoDataClientTest, PropertiesNeverSetReadAsTheirDefaults) {
     kdstore::Entry sparse;
     sparse.entryClass = "StorageClass";
@@ -186,7 +231,7 @@ TEST_F(ZeltoDataClientTest, PropertiesNeverSetReadAsTheirDefaults) {
 
     EXPECT_EQ(client.getEntryType(reference, diagnostics), "StorageClass");
     const std::pair<const char*, const char*> reads[] = {
-        {"Name", "Sparse"},      {"DataInit", "Static"}, {"Scope", "Exported"},
+        {"DisplayName", "Sparse"}, {"DataInit", "Static"}, {"Scope", "Exported"},
         {"MemorySection", ""},   {"Const", "false"},     {"isBuiltin", "false"},
     };
     for (const auto& [property, value] : reads)
@@ -201,7 +246,7 @@ TEST_F(ZeltoDataClientTest, PropertiesNeverSetReadAsTheirDefaults) {
 
     vndiag::util::diagnostics removed;
     plant->removeEntry(reference.entryId(), removed);
-    EXPECT_EQ(client.getPropertyAsString(reference, "Name", removed), "");
+    EXPECT_EQ(client.getPropertyAsString(reference, "DisplayName", removed), "");
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed.at(0).identifier(), "KALDRA:zeltodata:NullReference");
 }
