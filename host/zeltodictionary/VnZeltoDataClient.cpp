@@ -7,11 +7,29 @@
 #include "i18n/MessageCatalog.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace zeltodictionary {
 
 namespace {
+
+// Checked at every property read: while no test observes, that costs one flag load.
+std::atomic<bool> readsObserved{false};
+std::mutex readObserverMutex;
+std::shared_ptr<const VnZeltoDataClient::PropertyReadObserver> readObserver;
+
+void reportPropertyRead(const std::string& property) {
+    if (!readsObserved.load(std::memory_order_acquire)) return;
+    std::shared_ptr<const VnZeltoDataClient::PropertyReadObserver> observer;
+    {
+        std::lock_guard<std::mutex> lock(readObserverMutex);
+        observer = readObserver;
+    }
+    if (observer) (*observer)(property);
+}
 
 vndiag::Exception noConnection() {
     return kdstore::diagnostic("KALDRA:zeltodata:NoConnection", "The connection holds no open dictionary.");
@@ -173,6 +191,7 @@ std::string VnZeltoDataClient::getEntryType(const ZeltoDataReference& reference,
 
 std::string VnZeltoDataClient::getPropertyAsString(const ZeltoDataReference& reference, const std::string& property,
                                                    vndiag::util::diagnostics& diagnostics) {
+    reportPropertyRead(property);
     // Read in place: the entry is copied only to name it in the diagnostic.
     if (!reference.isNull())
         if (auto value = reference.dictionary()->propertyOf(reference.entryId(), property)) return *value;
@@ -228,6 +247,12 @@ void VnZeltoDataClient::redo(const DataModelConnection& connection) {
     auto dictionary = dictionaryOf(connection);
     if (!dictionary) throw std::runtime_error("redo: the connection holds no open dictionary");
     dictionary->redo();
+}
+
+void VnZeltoDataClient::setPropertyReadObserver(PropertyReadObserver observer) {
+    std::lock_guard<std::mutex> lock(readObserverMutex);
+    readObserver = observer ? std::make_shared<const PropertyReadObserver>(std::move(observer)) : nullptr;
+    readsObserved.store(static_cast<bool>(readObserver), std::memory_order_release);
 }
 
 } // namespace zeltodictionary

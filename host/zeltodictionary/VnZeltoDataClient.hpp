@@ -8,6 +8,7 @@
 
 #include <boost/any.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
                        const std::vector<std::string>& names, vndiag::util::diagnostics& diagnostics);
     void undo(const DataModelConnection& connection);
     void redo(const DataModelConnection& connection);
+
+    // For tests: every getPropertyAsString, whoever calls it, first tells the observer the
+    // property it reads, on the reading thread. An empty function removes the observer.
+    using PropertyReadObserver = std::function<void(const std::string& property)>;
+    static void setPropertyReadObserver(PropertyReadObserver observer);
 };
 
 } // namespace zeltodictionary

@@ -33,6 +33,8 @@ struct MessageHandler::Message {
     std::string storeHandler;
     long clientID;
     vndiag::util::diagnostics& diagnostics;
+    // The text escaped a lone surrogate, which no value can hold; the tree has U+FFFD instead.
+    bool heldLoneSurrogate;
 
     // The member "data"; a missing one raises the tree's path error.
     const pt::ptree& data() const { return tree.get_child(keys::data); }
@@ -56,6 +58,17 @@ RowSelection readRowSelection(const pt::ptree& data) {
 
 std::u16string updateValue(const std::pair<std::string, boost::any>& update) {
     return boost::any_cast<std::u16string>(update.second);
+}
+
+const std::string updatePropertyFromPI = "updatePropertyFromPI";
+
+bool isEdit(const std::string& messageID) { return messageID == keys::updateRow || messageID == updatePropertyFromPI; }
+
+// An edit that cannot be written as it came: answered as failed, and nothing changes.
+void refuseLoneSurrogateEdit(const long& clientID, const std::string& storeHandler, const std::string& uuid,
+                             const PropertyUpdateList& updates) {
+    sendSetPropertyFailure(clientID, storeHandler, uuid, updates,
+                           localizedText(coreMessage("ErrorUnpairedSurrogateInEdit")));
 }
 
 } // namespace
@@ -101,7 +114,7 @@ const std::vector<std::pair<std::string, MessageHandler::Handling>>& MessageHand
         {"setConstraints", &MessageHandler::onSetConstraints},
         {"requestCodePreview", &MessageHandler::onRequestCodePreview},
         {keys::requestRowInfo, &MessageHandler::onRequestRowInfo},
-        {"updatePropertyFromPI", &MessageHandler::onUpdatePropertyFromPI},
+        {updatePropertyFromPI, &MessageHandler::onUpdatePropertyFromPI},
     };
     return table;
 }
@@ -117,14 +130,18 @@ void MessageHandler::handleMessage(const std::u16string& message) {
 void MessageHandler::dispatch(const std::u16string& text) {
     vndiag::util::diagnostics diagnostics = vndiag::util::diagnostics::getEmptyInstance();
     const std::string utf8 = utf16ToUtf8(text);
-    const pt::ptree tree = parseMessageTree(utf8);
+    bool heldLoneSurrogate = false;
+    const pt::ptree tree = parseMessageTree(replaceLoneSurrogateEscapes(utf8, heldLoneSurrogate));
     const Message message{text,
                           tree,
                           tree.get<std::string>(keys::messageID, keys::invalid),
                           optionalText(tree, keys::objectID),
                           optionalText(tree, keys::storeHandler),
                           optionalInt64(tree, keys::clientID, -1),
-                          diagnostics};
+                          diagnostics,
+                          heldLoneSurrogate};
+    // Only an edit is answered; any other such message is dropped like text that is not JSON.
+    if (heldLoneSurrogate && !isEdit(message.messageID)) return;
 
     ViewObjectManagerAccess::getInstance().viewObjectManager();
 
@@ -185,6 +202,11 @@ void MessageHandler::onUpdateRow(const Message& message) {
         const std::string property = requiredText(element.second, "property");
         const std::string value = requiredText(element.second, keys::value);
         updates.emplace_back(property, boost::any(ovi::StringConverter::utf8ToUtf16String(value)));
+    }
+    if (message.heldLoneSurrogate) {
+        if (mainController->getClientController(message.clientID))
+            refuseLoneSurrogateEdit(message.clientID, storeHandler, uuid, updates);
+        return;
     }
 
     mainController->setPropertiesForEntry(message.clientID, storeHandler, storeIndex, name, uuid, updates,
@@ -334,6 +356,10 @@ void MessageHandler::onUpdatePropertyFromPI(const Message& message) {
     const StoreObjectMap selection = childStringListMap(data, storeObjectMapField);
 
     const PropertyUpdateList updates{{property, boost::any(ovi::StringConverter::utf8ToUtf16String(value))}};
+    if (message.heldLoneSurrogate) {
+        refuseLoneSurrogateEdit(message.clientID, storeHandler, uuid, updates);
+        return;
+    }
     MainController::getInstance().setPropertiesForEntryByUUID(message.clientID, storeHandler, uuid, selection,
                                                               updates, message.diagnostics);
     if (message.diagnostics.empty())

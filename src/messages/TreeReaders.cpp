@@ -39,7 +39,57 @@ void rejectDeepNesting(const std::string& text) {
     }
 }
 
+// The code unit of the "\uXXXX" escape at text[at], or -1 when there is none.
+long escapedCodeUnit(const std::string& text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    long unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 } // namespace
+
+std::string replaceLoneSurrogateEscapes(const std::string& text, bool& heldLoneSurrogate) {
+    heldLoneSurrogate = false;
+    std::string replaced;
+    std::size_t copiedUpTo = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] != '\\') {
+            ++at;
+            continue;
+        }
+        const long unit = escapedCodeUnit(text, at);
+        if (unit < 0) {
+            // Any other escape, "\\" included, is two characters long.
+            at += 2;
+            continue;
+        }
+        if (isHighSurrogate(unit) && isLowSurrogate(escapedCodeUnit(text, at + 6))) {
+            at += 12;
+            continue;
+        }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            replaced.append(text, copiedUpTo, at - copiedUpTo).append("\\ufffd");
+            copiedUpTo = at + 6;
+            heldLoneSurrogate = true;
+        }
+        at += 6;
+    }
+    if (!heldLoneSurrogate) return text;
+    return replaced.append(text, copiedUpTo, std::string::npos);
+}
 
 pt::ptree parseMessageTree(const std::string& text) {
     rejectDeepNesting(text);

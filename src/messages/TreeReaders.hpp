@@ -15,6 +15,11 @@ namespace zeltoapp {
 // raises boost::property_tree::json_parser_error.
 boost::property_tree::ptree parseMessageTree(const std::string& text);
 
+// The JSON text with every escaped lone surrogate (a "\ud800" to "\udfff" escape without its
+// other half) replaced by the escape of U+FFFD, which the reader takes; heldLoneSurrogate tells
+// whether there was one.
+std::string replaceLoneSurrogateEscapes(const std::string& text, bool& heldLoneSurrogate);
+
 // The text at the path; empty when missing or when the node is an object or array.
 std::string optionalText(const boost::property_tree::ptree& tree, const std::string& path);
 // The text at the path; a missing one raises boost::property_tree::ptree_bad_path.

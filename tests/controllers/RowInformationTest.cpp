@@ -6,12 +6,15 @@
 #include "support/SampleDictionaries.hpp"
 #include "support/ScopedFeatures.hpp"
 #include "support/TestHost.hpp"
+#include "zeltodictionary/VnZeltoDataClient.hpp"
 
 #include <Poco/JSON/Array.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <thread>
 
 using namespace zeltoapp;
 using testing::HasSubstr;
@@ -202,6 +205,39 @@ TEST_F(RowInformationTest, ItemsCarryTheCurrentValuesAndTheClientsMemorySections
     const PropertyPane function = rowInfo("zeltodata_function_class_table", "a0000000-0000-4000-8000-000000000009");
     EXPECT_EQ(valuesOf(function).at("MemorySection"), "Ram");
     EXPECT_EQ(optionsOf(function, "MemorySection"), "Ram=Ram,Rom=Rom,None=None");
+}
+
+// Records the property reads of the data client, each with the thread that made it.
+class PropertyReadRecorder {
+public:
+    PropertyReadRecorder() {
+        zeltodictionary::VnZeltoDataClient::setPropertyReadObserver([this](const std::string& property) {
+            std::lock_guard<std::mutex> lock(mutex);
+            reads.emplace_back(property, std::this_thread::get_id());
+        });
+    }
+    ~PropertyReadRecorder() { zeltodictionary::VnZeltoDataClient::setPropertyReadObserver({}); }
+    std::vector<std::pair<std::string, std::thread::id>> taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return reads;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::thread::id>> reads;
+};
+
+TEST_F(RowInformationTest, ThePanesDictionaryReadsRunOnTheCommandThread) {
+    const std::thread::id commandThread = kdtest::onCommandThread([] { return std::this_thread::get_id(); });
+    ASSERT_NE(commandThread, std::this_thread::get_id());
+    PropertyReadRecorder recorder;
+    const PropertyPane pane = rowInfo(storageTable, flat);
+    const auto reads = recorder.taken();
+    ASSERT_EQ(pane.size(), 26u);
+    // Each item, the packaging for the pane's flags, and the name of each of the client's two
+    // memory sections, which the first request loads.
+    EXPECT_EQ(reads.size(), pane.size() + 3);
+    for (const auto& [property, thread] : reads) EXPECT_EQ(thread, commandThread) << property;
 }
 
 TEST_F(RowInformationTest, TheEntryNameOfTheRequestDoesNotMatter) {

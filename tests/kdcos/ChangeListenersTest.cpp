@@ -286,6 +286,13 @@ TEST_F(ChangeListenersTest, ModelListenerWidensSectionsNotifiesAndAsksForTheLast
                  {option("MemorySection", client), option("FunctionClass", client), focus(memorySections, client)}})},
         {"status 2 with a storage class modified only", 2, {{1, storageClasses}}, storageClassesRefreshed(client)},
         {"another status", 1, {{0, storageClasses}}, storageClassesRefreshed(client)},
+        {"a status above 2", 3, {{0, storageClasses}}, storageClassesRefreshed(client)},
+        {"access methods, memory sections and function classes are announced in that order",
+         0,
+         {{0, "Zelto_Data.FunctionClasses"}, {1, memorySections}, {2, "Zelto_Data.AccessMethods"}},
+         joined({{inspector(client)},
+                 mainSectionsRefreshed(client),
+                 {option("AccessMethod", client), option("MemorySection", client), option("FunctionClass", client)}})},
     };
     ListenedModel model(plant, std::string("dictionary"));
     zeltodictionary::data::ZF0Listener listener(zf::zero::Model(model.impl), client);
@@ -331,6 +338,52 @@ TEST_F(ChangeListenersTest, ModelListenerRefreshesTheViewSourceOfADictionaryCont
                                                   {focus("Zelto_Data.StorageClasses", client)}})
                                         : storageClassesRefreshed(client));
     }
+}
+
+TEST_F(ChangeListenersTest, ModelListenerKeepsTheLastContainerOfTheModel) {
+    const long client = 91;
+    auto other = kdstore::Repository::instance().find(u"common.vndd");
+    ASSERT_TRUE(other);
+    auto dictionaryOf = [&](const std::string& name) { return name == "plant" ? plant : other; };
+    struct Case {
+        std::string name;
+        // Top-level elements in order: "plant" or "other" (common.vndd) for a container of that
+        // dictionary (type name "dictionary"), "plain" for an element that is no container.
+        std::vector<std::string> elements;
+        Log refreshed;
+        bool focused;
+    };
+    // plant.vndd's status asks for the last row, common.vndd's does not.
+    const std::vector<Case> cases = {
+        {"the plant container last", {"other", "plant"}, {"plant.vndd"}, true},
+        {"the other container last", {"plant", "other"}, {"common.vndd"}, false},
+        {"an element after the last container", {"other", "plant", "plain"}, {"plant.vndd"}, true},
+    };
+    plant->setStatus(2);
+    other->setStatus(0);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto impl = std::make_shared<zf::zero::Model::Impl>();
+        std::vector<zf::zero::ElementPtr> elements;
+        for (const auto& element : testCase.elements) {
+            if (element == "plain")
+                elements.push_back(std::make_shared<PlainElement>());
+            else
+                elements.push_back(std::make_shared<ContainerElement>(Container(dictionaryOf(element), "dictionary")));
+        }
+        impl->setTopLevelElements(elements);
+        zeltodictionary::data::ZF0Listener listener(zf::zero::Model(impl), client);
+        auto report = std::make_shared<zf::zero::ChangeReport>();
+        report->lists[0].push_back(std::make_shared<ZeltoDataEntry>(1, "Zelto_Data.StorageClasses"));
+        log.clear();
+        calls.clear();
+        listener.modelDictionaryChangeHandler(report);
+        EXPECT_EQ(callsOf(calls, viewSourceRefresh), testCase.refreshed);
+        EXPECT_EQ(log.lines(), testCase.focused ? joined({storageClassesRefreshed(client),
+                                                          {focus("Zelto_Data.StorageClasses", client)}})
+                                                : storageClassesRefreshed(client));
+    }
+    plant->setStatus(0);
 }
 
 TEST_F(ChangeListenersTest, AFailedViewSourceRefreshIsReportedAndTheRefreshesGoOn) {

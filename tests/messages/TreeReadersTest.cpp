@@ -97,6 +97,35 @@ TEST(TreeReadersTest, ParsingRejectsTextThatIsNotJson) {
 
 // The module's reader and the table framework's parser, to which some messages are passed on,
 // take the same messages: nesting up to 256 levels, and not one more.
+TEST(TreeReadersTest, OnlyLoneSurrogateEscapesAreReplaced) {
+    struct Case {
+        std::string text;
+        std::string replaced;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {R"({"v":"a\ud800b"})", R"({"v":"a\ufffdb"})", true},
+        {R"({"v":"\uDC00"})", R"({"v":"\ufffd"})", true},
+        {R"({"v":"\udbff"})", R"({"v":"\ufffd"})", true},
+        {R"({"v":"\ud800\u0041"})", R"({"v":"\ufffd\u0041"})", true},
+        {R"({"v":"\udc00\ud800"})", R"({"v":"\ufffd\ufffd"})", true},
+        {R"({"v":"\ud800\ud83d\ude00"})", R"({"v":"\ufffd\ud83d\ude00"})", true},
+        // A pair, a character below the surrogates, an escaped backslash before "ud800", and a
+        // short escape at the end stay as they are.
+        {R"({"v":"\ud83d\ude00"})", R"({"v":"\ud83d\ude00"})", false},
+        {R"({"v":"\ud7ff\ue000"})", R"({"v":"\ud7ff\ue000"})", false},
+        {R"({"v":"\\ud800"})", R"({"v":"\\ud800"})", false},
+        {R"({"v":"\ud8)", R"({"v":"\ud8)", false},
+    };
+    for (const auto& c : cases) {
+        bool held = !c.held;
+        EXPECT_EQ(replaceLoneSurrogateEscapes(c.text, held), c.replaced) << c.text;
+        EXPECT_EQ(held, c.held) << c.text;
+    }
+    bool held = false;
+    EXPECT_EQ(optionalText(tree(replaceLoneSurrogateEscapes(R"({"v":"a\ud800b"})", held)), "v"), "a\xef\xbf\xbd" "b");
+}
+
 TEST(TreeReadersTest, ReaderAndTableFrameworkTakeTheSameNesting) {
     auto nested = [](int depth) {
         std::string text;

@@ -17,7 +17,7 @@ TEST(MessageIdsTest, EveryNamedMessageHasAText) {
         ZeltoGroupDataDictionaryMemorySectionColumn(), PreserveDimensions(), QualifierOptions(), DataUsageOptions(),
         ForParameterUsage(), ForSignalUsage(), NoCodePreviewForZeltoDataWithError(), ErrorClientAlreadyHasOpenModel(3),
         LegacyPackageSource("pkg"), VantixZeltoApp::data::OutOfRange(),
-        zeltoapp::coreMessage("ErrorUnsupportedZeltoDataSource")};
+        zeltoapp::coreMessage("ErrorUnsupportedZeltoDataSource"), zeltoapp::coreMessage("ErrorUnpairedSurrogateInEdit")};
     for (const auto& message : messages)
         EXPECT_TRUE(kdl::i18n::MessageCatalog::has_message(message.catalog(), message.key())) << message.identifier();
 }

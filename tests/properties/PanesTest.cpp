@@ -125,6 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "Name Description Source DataAccess FilePlacementSection Scope HeaderFile DefinitionFile "
                       "AccessFunctionSection DirectlyAccessExternalData AccessFunctionSignatures " ACCESS_D
                       " StorageOptionSection IsPolymorphic StorageClass_Packaging " FULL_TAIL},
+        FieldListCase{"FullPointerPassMinusOneWithDataAccess", storagePane(false, false), {1, 0, -1, 0, 0}, 27,
+                      "Name Description Source DataAccess FilePlacementSection Scope HeaderFile DefinitionFile "
+                      "AccessFunctionSection DirectlyAccessExternalData AccessFunctionSignatures " ACCESS_D
+                      " StorageOptionSection IsPolymorphic StorageClass_Packaging " FULL_TAIL},
+        FieldListCase{"FullUseRefMinusOneWithDataAccess", storagePane(false, false), {1, -1, 0, 0, 0}, 29,
+                      "Name Description Source DataAccess FilePlacementSection Scope HeaderFile DefinitionFile "
+                      "AccessFunctionSection AccessMethod.AccessInterface AccessMethod.AccessMode " ACCESS_D
+                      " StorageOptionSection IsPolymorphic StorageClass_Packaging " FULL_TAIL
+                      " AccessMethod.AccessibleByRootInports AccessMethod.AccessibleByRootOutports"},
         FieldListCase{"FullUseRefWithDataAccess", storagePane(false, false), {1, 1, 0, 0, 0}, 29,
                       "Name Description Source DataAccess FilePlacementSection Scope HeaderFile DefinitionFile "
                       "AccessFunctionSection AccessMethod.AccessInterface AccessMethod.AccessMode " ACCESS_D

@@ -302,6 +302,45 @@ TEST_F(DataDictionaryAdapterTest, EachTableShowsThePendingValuesOfItsOwnStoreHan
     MainController::getInstance().closeClient(kindsClient);
 }
 
+TEST_F(DataDictionaryAdapterTest, RuntimeEnvironmentFileNameCellsShowTheirPendingValues) {
+    constexpr long environmentClient = 8105;
+    const std::string environmentUuid = "99999999-9999-4999-8999-9999999999e0";
+    kdstore::Repository::instance().loadText(R"({"dictionaries": [{"path": "/p/environments.vndd", "entries": [
+      {"class": "RTEDefinitions", "uuid": "99999999-9999-4999-8999-9999999999e0",
+       "properties": {"DisplayName": "Target", "HeaderFileName": "target.h", "SourceFileName": "target.c"}}
+    ]}]})");
+    MainController::getInstance().openDataDictionaryClient(environmentClient, u"/p/environments.vndd");
+    auto errors = MainController::getInstance().getClientController(environmentClient)->getErrorManager();
+    const std::string environmentTable = "zeltodata_runtime_environment_table";
+    errors->addError(environmentTable, environmentUuid, "HeaderFileName", "target.hpp", "", u"Header files end in .h.");
+    errors->addError(environmentTable, environmentUuid, "SourceFileName", "target.cpp", "", u"Source files end in .c.");
+    // Records under another property name or another table are not these cells'.
+    errors->addError(environmentTable, environmentUuid, "HeaderFile", "other.h", "", u"another property");
+    errors->addError("zeltodata_function_class_table", environmentUuid, "SourceFileName", "other.c", "",
+                     u"another table");
+
+    auto made = makeDataDictionaryAdapter<RuntimeEnvironmentVM>(MainController::getInstance(), environmentClient);
+    Rows rows;
+    vndiag::util::diagnostics diagnostics;
+    made->synchronousCollectSpecificItems({0}, rows, diagnostics);
+    ASSERT_TRUE(diagnostics.empty());
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"HeaderFileName",
+         R"({"currentValue":"target.h","invalidMessage":"Header files end in .h.","value":"target.hpp"})"},
+        {"SourceFileName",
+         R"({"currentValue":"target.c","invalidMessage":"Source files end in .c.","value":"target.cpp"})"},
+        {"Name", "Target"},
+    };
+    for (const auto& [field, expected] : cases) {
+        SCOPED_TRACE(field);
+        const auto value = made->getValue(*rows.begin()->second, field);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->extract<std::string>(), expected);
+    }
+    MainController::getInstance().closeClient(environmentClient);
+}
+
 TEST_F(DataDictionaryAdapterTest, AFailedHandOffCountsNothingAndCollectsNothingWithItsLine) {
     auto made = adapter();
     cmddistributor::CmdDistributor::stopCurrent();
