@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -126,6 +127,12 @@ void ensureCommandDistributor() {
     } catch (const cmddistributor::RuntimeException&) {
         cmddistributor::CmdDistributor::start();
     }
+}
+
+void failDeadlocked(const std::string& what) {
+    ADD_FAILURE() << what << " did not finish in time: a deadlock";
+    std::cerr << "DEADLOCK: " << what << " did not finish in time; the test binary ends here" << std::endl;
+    std::_Exit(1);
 }
 
 namespace {
