@@ -38,10 +38,20 @@ const ContainerElement* lastContainerOf(const std::vector<zf::zero::ElementPtr>&
 ZF0Listener::ZF0Listener(zf::zero::Model model, long clientID) : listenedModel(std::move(model)), clientID(clientID) {}
 
 ZF0Listener::~ZF0Listener() {
-    if (listenedModel) listenedModel->removeListener(this);
+    // Outside the guard: the removal waits for a detach running on another thread.
+    if (const zf::zero::Model listened = model()) listened->removeListener(this);
 }
 
-void ZF0Listener::detach(const zf::zero::Model&) { listenedModel = zf::zero::Model(); }
+zf::zero::Model ZF0Listener::model() const {
+    std::lock_guard<std::mutex> lock(modelMutex);
+    return listenedModel;
+}
+
+void ZF0Listener::detach(const zf::zero::Model&) {
+    zf::zero::Model released;
+    std::lock_guard<std::mutex> lock(modelMutex);
+    std::swap(released, listenedModel);
+}
 
 void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>& report) {
     SectionSet listSections[3];
@@ -53,7 +63,8 @@ void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::C
     }
 
     // The elements are kept for the whole call: the container is read again at the end.
-    const auto topLevel = listenedModel ? listenedModel->getTopLevelElements() : std::vector<zf::zero::ElementPtr>();
+    const zf::zero::Model listened = model();
+    const auto topLevel = listened ? listened->getTopLevelElements() : std::vector<zf::zero::ElementPtr>();
     const ContainerElement* container = lastContainerOf(topLevel);
     if (container && equalsIgnoringCase(container->container().getTypeName(), "DICTIONARY"))
         zeltoapp::runViewSourceRefresh(container->container().getName());

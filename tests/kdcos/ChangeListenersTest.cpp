@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -413,6 +415,45 @@ TEST_F(ChangeListenersTest, ADestroyedListenerReceivesNoFurtherReport) {
     setProperty("ExportedGlobal", "Description", "unseen");
     EXPECT_THAT(log.lines(), IsEmpty());
     EXPECT_THAT(calls.calls(), IsEmpty());
+}
+
+// The thread that releases a dictionary detaches its model's listeners while the thread that
+// closes an editor destroys its listener: neither may call through a null or released model.
+// The releasing thread holds the last other reference to the model, so a destruction that used
+// the model after the detach dropped it would use a freed model.
+TEST(ModelListenerThreadsTest, ADetachAndADestructionOnTwoThreadsNeverUseAGoneModel) {
+    const int rounds = 400;
+    int foundDetached = 0, foundAttached = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto model = std::make_shared<zf::zero::Model::Impl>();
+        auto* listener = new zeltodictionary::data::ZF0Listener(zf::zero::Model(model), 9501);
+        model->addDeepListener(listener);
+        std::atomic<int> ready{0};
+        const auto start = [&ready] {
+            ++ready;
+            while (ready.load() < 2) std::this_thread::yield();
+        };
+        // Either side goes a little late in turn, so that each order happens.
+        const auto lateBy = [round](int side) {
+            if (round % 2 == side) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+        std::thread releaser([&, released = std::move(model)]() mutable {
+            start();
+            lateBy(0);
+            released->detachAll(zf::zero::Model(released));
+            released.reset();
+        });
+        std::thread closer([&] {
+            start();
+            lateBy(1);
+            ++(listener->model() ? foundAttached : foundDetached);
+            delete listener;
+        });
+        releaser.join();
+        closer.join();
+    }
+    EXPECT_GT(foundDetached, 0) << "no listener was destroyed after its detach";
+    EXPECT_GT(foundAttached, 0) << "no listener was destroyed before its detach";
 }
 
 TEST_F(ChangeListenersTest, AnOutsideEditReachesEachListenerOnceOnTheEditingThread) {
