@@ -1,6 +1,7 @@
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/MainController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
+#include "controllers/OptionListManager.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "kdcos/ZF0Listener.hpp"
 #include "support/SampleDictionaries.hpp"
@@ -162,6 +163,8 @@ TEST_F(ClientControllerTest, MemorySectionNamesAreLoadedOnceUntilReloaded) {
 // reloads them on another thread: every list read is whole, and the first load is not lost.
 TEST_F(ClientControllerTest, MemorySectionNamesLoadedAndReloadedFromTwoThreadsStayWhole) {
     auto controller = openDictionary(110, u"plant.vndd");
+    // As once any table exists, whose answers are the reloads.
+    OptionListManager::getInstance();
     const std::vector<std::string> names{"FastRam", "SlowFlash", "None"};
     std::atomic<int> ready{0}, reads{0}, wrong{0};
     const auto use = [&](bool loadFirst) {
