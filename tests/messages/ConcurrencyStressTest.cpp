@@ -13,7 +13,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +76,27 @@ void send(zeltoapp::MessageHandler& handler, const std::string& message) {
     }
 }
 
+// A deadlock ends the run instead of hanging it.
+void joinWithin(std::vector<std::thread>& threads, std::chrono::milliseconds limit) {
+    std::mutex mutex;
+    std::condition_variable joined;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!joined.wait_for(lock, limit, [&] { return done; })) {
+            std::fprintf(stderr, "the threads did not finish within %lld ms\n", static_cast<long long>(limit.count()));
+            std::abort();
+        }
+    });
+    for (auto& thread : threads) thread.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    joined.notify_one();
+    watchdog.join();
+}
+
 template <class Step>
 void repeatFor(std::chrono::milliseconds duration, Step step) {
     const auto end = std::chrono::steady_clock::now() + duration;
@@ -99,20 +124,27 @@ TEST(ConcurrencyStressTest, MessagesOutsideChangesAndListenersRunTogether) {
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 8; ++thread)
         threads.emplace_back([&, thread] {
-            auto& tables = ovi::OVIInstance::getInstance()->tableRequests();
             repeatFor(duration, [&](int round) {
                 const long view = (thread + round) % 2 ? 2 : 4;
                 const auto messages = messagesFor(view, thread, round);
                 send(handler, messages[round % messages.size()]);
-                try {
-                    zeltoapp::runOnCommandThread<void>("tests/ConcurrencyStressTest", [&] {
-                        tables.rows(view);
-                        tables.cells(view, {0, 1, 2});
-                    });
-                } catch (const std::exception&) {
-                }
             });
         });
+    // The framework asks for rows and cells on a table thread of its own, as the host does.
+    std::atomic<int> rowsShown{0}, cellsFilled{0};
+    threads.emplace_back([&] {
+        auto& tables = ovi::OVIInstance::getInstance()->tableRequests();
+        repeatFor(duration, [&](int round) {
+            const long view = round % 2 ? 2 : 4;
+            try {
+                rowsShown += static_cast<int>(tables.rows(view).getArray("rows")->size());
+                const auto cells = tables.cells(view, {0, 1, 2}).getArray("rows");
+                for (std::size_t row = 0; row < cells->size(); ++row)
+                    if (cells->getObject(static_cast<unsigned>(row))->getObject("cells")->size() > 0) ++cellsFilled;
+            } catch (const std::exception&) {
+            }
+        });
+    });
     threads.emplace_back([&] {
         repeatFor(duration, [&](int round) {
             zeltoapp::runOnCommandThread<void>("tests/ConcurrencyStressTest", [&] {
@@ -156,7 +188,9 @@ TEST(ConcurrencyStressTest, MessagesOutsideChangesAndListenersRunTogether) {
             });
         });
     });
-    for (auto& thread : threads) thread.join();
+    joinWithin(threads, duration + std::chrono::seconds(60));
+    EXPECT_GT(rowsShown.load(), 0);
+    EXPECT_GT(cellsFilled.load(), 0);
 
     recorder.clear();
     for (const long client : {1L, 2L, 3L, 4L}) {
