@@ -37,7 +37,6 @@ Poco::JSON::Object listAnswer(const std::string& name, const Poco::JSON::Array::
 
 Poco::JSON::Object TableRequests::columns(long clientID) {
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
-    std::lock_guard<std::mutex> lock(columnsMutex_);
     if (const auto table = views_.tableOf(clientID))
         for (const auto& column : table->getColumns(clientID))
             if (column) list->add(columnJSON(*column));
@@ -77,12 +76,7 @@ Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& v
         marshallers.insert(sourceID, new SourceMarshaller(sourceID, row));
     }
     if (!indexes.empty()) {
-        Table::Columns columns;
-        {
-            std::lock_guard<std::mutex> lock(columnsMutex_);
-            columns = table->getColumns(clientID);
-        }
-        table->fillRows(sourceIDs, clientID, columns, marshallers);
+        table->fillRows(sourceIDs, clientID, table->getColumns(clientID), marshallers);
     }
 
     for (int index : indexes) {

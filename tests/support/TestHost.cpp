@@ -146,6 +146,18 @@ public:
     }
     void TearDown() override { cmddistributor::CmdDistributor::stopCurrent(); }
 };
+
+// The framework keeps the tables that a test's views made, and a table answers option-list
+// changes while it lives: each test starts with no view and no table.
+class TableFrameworkReset : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        auto& framework = *ovi::OVIInstance::getInstance();
+        for (const long view : framework.getViewObjectManager()->views())
+            framework.getViewObjectManager()->unregisterView(view);
+        framework.tableFactories().clear();
+    }
+};
 } // namespace
 
 } // namespace kdtest
@@ -153,5 +165,6 @@ public:
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new kdtest::HostEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new kdtest::TableFrameworkReset);
     return RUN_ALL_TESTS();
 }
