@@ -54,6 +54,9 @@ void ZF0Listener::detach(const zf::zero::Model&) {
 }
 
 void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>& report) {
+    // An answer to a notification below may close the client, whose controller's last owner
+    // then destroys this listener on this very thread: nothing of it is read after that.
+    const long client = clientID;
     SectionSet listSections[3];
     if (report) {
         for (int list = 0; list < 3; ++list)
@@ -79,15 +82,15 @@ void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::C
         changed.insert(sections::storageClasses);
         changed.insert(sections::memorySections);
     }
-    zeltoapp::refreshSections(changed, clientID);
+    zeltoapp::refreshSections(changed, client);
 
     using zeltoapp::editor::notifyOptionListChanged;
-    if (changed.count(sections::accessMethods)) notifyOptionListChanged(clientID, "AccessMethod");
-    if (changed.count(sections::memorySections)) notifyOptionListChanged(clientID, "MemorySection");
-    if (changed.count(sections::functionClasses)) notifyOptionListChanged(clientID, "FunctionClass");
+    if (changed.count(sections::accessMethods)) notifyOptionListChanged(client, "AccessMethod");
+    if (changed.count(sections::memorySections)) notifyOptionListChanged(client, "MemorySection");
+    if (changed.count(sections::functionClasses)) notifyOptionListChanged(client, "FunctionClass");
 
     if (container && container->container().getStatus() == focusLastRowStatus && !listSections[0].empty())
-        zeltoapp::sendFocusLastRow(*listSections[0].begin(), clientID);
+        zeltoapp::sendFocusLastRow(*listSections[0].begin(), client);
 }
 
 } // namespace zeltodictionary::data

@@ -456,6 +456,33 @@ TEST(ModelListenerThreadsTest, ADetachAndADestructionOnTwoThreadsNeverUseAGoneMo
     EXPECT_GT(foundAttached, 0) << "no listener was destroyed before its detach";
 }
 
+// An answer to an editor's notification may close the editor, whose controller then destroys
+// its listener on the notifying thread while the listener still runs: the later notifications
+// of that report still name the editor, read from nothing of the gone listener.
+TEST(ModelListenerThreadsTest, AListenerDestroyedByAnAnswerToItsOwnNotificationStillNamesItsClient) {
+    auto model = std::make_shared<zf::zero::Model::Impl>();
+    auto listener = std::make_shared<zeltodictionary::data::ZF0Listener>(zf::zero::Model(model), 9601);
+    model->addDeepListener(listener.get());
+    auto& options = zeltoapp::OptionListManager::getInstance();
+    std::vector<std::string> heard;
+    auto closing = options.connectOptionListChanged([&](const long& client, const std::string& list) {
+        heard.push_back(list + " " + std::to_string(client));
+        listener.reset();
+    });
+    auto after = options.connectOptionListChanged([&](const long& client, const std::string& list) {
+        heard.push_back(list + " " + std::to_string(client) + " after");
+    });
+    kdtest::PublishRecorder published;
+    auto report = std::make_shared<zf::zero::ChangeReport>();
+    report->lists[1].push_back(std::make_shared<ZeltoDataEntry>(1, "Zelto_Data.MemorySections"));
+    model->notify(report);
+    closing.disconnect();
+    after.disconnect();
+    EXPECT_FALSE(listener);
+    EXPECT_EQ(heard, (std::vector<std::string>{"MemorySection 9601", "MemorySection 9601 after", "FunctionClass 9601",
+                                               "FunctionClass 9601 after"}));
+}
+
 TEST_F(ChangeListenersTest, AnOutsideEditReachesEachListenerOnceOnTheEditingThread) {
     zeltoapp::mi::DDClientListener first;
     first.initialize(plantConnection, 9401);
