@@ -46,7 +46,7 @@ Poco::JSON::Object TableRequests::columns(long clientID) {
 Poco::JSON::Object TableRequests::rows(long clientID) {
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
     const auto rows = views_.refreshRows(clientID);
-    for (const auto& row : *rows) {
+    for (const auto& row : rows->rows) {
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
         json->set("rowFlagA", row.getRowFlagA());
         json->set("rowFlagB", row.getRowFlagB());
@@ -64,11 +64,14 @@ Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& v
 
     std::set<int> indexes;
     for (int index : viewIndexes)
-        if (index >= 0 && static_cast<std::size_t>(index) < rows->size()) indexes.insert(index);
+        if (index >= 0 && static_cast<std::size_t>(index) < rows->rows.size()) indexes.insert(index);
+    // Two table threads may ask for cells of one view at once: its rows are reset, filled and
+    // read by one request at a time.
+    std::lock_guard<std::mutex> drawing(rows->cellsMutex);
     std::vector<int> sourceIDs;
     boost::ptr_map<const int, SourceMarshaller> marshallers;
     for (int index : indexes) {
-        RowObject& row = (*rows)[static_cast<std::size_t>(index)];
+        RowObject& row = rows->rows[static_cast<std::size_t>(index)];
         // Rows in view are drawn afresh.
         row.rowJSON() = new Poco::JSON::Object;
         int sourceID = row.getSourceID();
@@ -80,7 +83,7 @@ Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& v
     }
 
     for (int index : indexes) {
-        RowObject& row = (*rows)[static_cast<std::size_t>(index)];
+        RowObject& row = rows->rows[static_cast<std::size_t>(index)];
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
         json->set("cells", Poco::JSON::Object::Ptr(new Poco::JSON::Object(row.rowJSON() ? *row.rowJSON() : Poco::JSON::Object())));
         json->set("sourceID", row.getSourceID());
