@@ -138,6 +138,7 @@ public:
             // A real table reads the dictionary between two cells.
             std::this_thread::yield();
             row.rowJSON()->set("second", marshaller->second->getSourceID());
+            if (!stamp_.empty()) row.rowJSON()->set("stamp", stamp_);
             row.rowJSONUpdated();
         }
     }
@@ -151,6 +152,8 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, within, [&] { return entered_[clientID] >= times; });
     }
+    // A text that later fills also write into each row.
+    void stamp(const std::string& text) { stamp_ = text; }
     void release() {
         std::lock_guard<std::mutex> lock(mutex_);
         released_ = true;
@@ -163,6 +166,7 @@ private:
     std::condition_variable changed_;
     std::map<long, int> entered_;
     bool released_ = false;
+    std::string stamp_;
 };
 
 std::string text(const Poco::JSON::Object& object) {
@@ -223,4 +227,33 @@ TEST(Ovi, ACellRequestHoldsItsViewsRowsAndOnlyThose) {
     EXPECT_EQ(first.get(), twoFilledRows);
     EXPECT_EQ(second.get(), twoFilledRows);
     EXPECT_EQ(table->entered(7), 2);
+}
+
+TEST(Ovi, AnAnswerKeepsItsCellsWhenTheRowsAreDrawnAgain) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<GatedTable>(-1);
+    views.registerView(7, "store", table);
+    table->stamp("earlier");
+    const Poco::JSON::Object earlier = requests.cells(7, {1});
+    table->stamp("later");
+    const Poco::JSON::Object later = requests.cells(7, {1});
+    EXPECT_EQ(text(earlier), R"({"rows":[{"cells":{"first":1,"second":1,"stamp":"earlier"},"sourceID":1}]})");
+    EXPECT_EQ(text(later), R"({"rows":[{"cells":{"first":1,"second":1,"stamp":"later"},"sourceID":1}]})");
+}
+
+TEST(Ovi, ANameWithoutFactoryIsLookedUpAgainWithAnotherFinder) {
+    ovi::ViewObjectManager views;
+    ovi::TableFactories tables;
+    ovi::TableMessageHandler handler(views, tables);
+    tables.setFinder([](const std::string&) -> ovi::TableFactory { return nullptr; });
+    const std::u16string registration = uR"({"messageID":"registerClient","clientID":5,"storeHandler":"late_table"})";
+    handler.handleMessage(registration);
+    handler.handleMessage(registration);
+    EXPECT_FALSE(views.tableOf(5));
+    tables.setFinder([](const std::string& name) -> ovi::TableFactory {
+        return name == "late_table" ? static_cast<ovi::TableFactory>([] { return new ovi::Table; }) : nullptr;
+    });
+    handler.handleMessage(registration);
+    EXPECT_TRUE(views.tableOf(5));
 }
