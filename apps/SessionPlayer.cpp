@@ -85,6 +85,11 @@ SessionPlayer::~SessionPlayer() {
     } catch (const std::exception& failure) {
         std::cerr << "kaldra-host: the kept objects were not destroyed: " << failure.what() << std::endl;
     }
+    // The pages close with the session, and the framework destroys the tables while the module
+    // is loaded, before its own clean-up at exit.
+    auto& framework = *ovi::OVIInstance::getInstance();
+    for (const long view : framework.getViewObjectManager()->views()) framework.getViewObjectManager()->unregisterView(view);
+    framework.tableFactories().clear();
 }
 
 const std::map<std::string, SessionPlayer::ActionInfo>& SessionPlayer::actions() {

@@ -284,7 +284,8 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
 
 const long pageView = 6;
 
-// One screen of a table view: its rows asked anew and the cells of 50 of them.
+// One screen of a table view: its rows asked anew and the cells of 50 of them, from a thread of
+// the table framework's own (a client's lock is never taken on the command thread).
 void tablePage(benchmark::State& state, int size) {
     Session::ensure(size);
     auto& framework = *ovi::OVIInstance::getInstance();
@@ -295,13 +296,11 @@ void tablePage(benchmark::State& state, int size) {
                    groupTable + "\"}"}));
     std::vector<int> screen;
     for (int i = 0; i < 50; ++i) screen.push_back(size / 2 + i);
-    zeltoapp::runOnCommandThread<void>("bench", [&] {
-        for (auto _ : state) {
-            auto& requests = framework.tableRequests();
-            benchmark::DoNotOptimize(requests.rows(pageView));
-            benchmark::DoNotOptimize(requests.cells(pageView, screen));
-        }
-    });
+    for (auto _ : state) {
+        auto& requests = framework.tableRequests();
+        benchmark::DoNotOptimize(requests.rows(pageView));
+        benchmark::DoNotOptimize(requests.cells(pageView, screen));
+    }
     deliver(utf16({"{\"messageID\":\"unregisterClient\",\"clientID\":6}"}));
 }
 

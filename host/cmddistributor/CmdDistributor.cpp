@@ -273,6 +273,14 @@ void requireCommandThread(const char* operation) {
     throw std::logic_error(text.str());
 }
 
+void forbidCommandThread(const char* operation) {
+    if (!isCommandThread()) return;
+    std::ostringstream text;
+    text << operation << " never runs on the host's command thread; it was called there, on thread "
+         << std::this_thread::get_id();
+    throw std::logic_error(text.str());
+}
+
 } // namespace cmddistributor
 
 namespace kdvm {

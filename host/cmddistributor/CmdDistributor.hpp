@@ -55,6 +55,9 @@ KDHOST_API bool isCommandThread();
 // Work that the host allows only on its command thread calls this first: elsewhere it throws
 // std::logic_error naming the operation and the calling thread.
 KDHOST_API void requireCommandThread(const char* operation);
+// Work that the host never allows on its command thread calls this first: there it throws
+// std::logic_error naming the operation and the calling thread.
+KDHOST_API void forbidCommandThread(const char* operation);
 
 } // namespace cmddistributor
 

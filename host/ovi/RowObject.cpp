@@ -5,7 +5,7 @@
 
 namespace ovi {
 
-RowObject::RowObject(ObjectRef objectRef) : json_(new Poco::JSON::Object), objectRef_(std::move(objectRef)) {}
+RowObject::RowObject(ObjectRef objectRef) : objectRef_(std::move(objectRef)) {}
 RowObject::~RowObject() = default;
 SourceMarshaller::~SourceMarshaller() = default;
 SourceObject::~SourceObject() = default;

@@ -22,8 +22,15 @@ public:
     bool getRowFlagA() const { return flagA_; }
     bool getRowFlagB() const { return flagB_; }
 
-    // The cells; a new empty object at construction.
-    Poco::SharedPtr<Poco::JSON::Object>& rowJSON() { return json_; }
+    // The cells; an empty object until they are filled. Made on first use, since most of the
+    // rows that a table gives are never in view.
+    Poco::SharedPtr<Poco::JSON::Object>& rowJSON() {
+        if (!jsonMade_) {
+            json_ = new Poco::JSON::Object;
+            jsonMade_ = true;
+        }
+        return json_;
+    }
     // The framework sends a row's cells only after they were marked updated.
     void rowJSONUpdated() { ++updates_; }
     int updateCount() const { return updates_; }
@@ -34,6 +41,7 @@ private:
     int sourceID_ = -1;
     bool flagA_ = false;
     bool flagB_ = false;
+    bool jsonMade_ = false;
     Poco::SharedPtr<Poco::JSON::Object> json_;
     int updates_ = 0;
     ObjectRef objectRef_;

@@ -5,6 +5,8 @@
 namespace ovi {
 
 namespace {
+constexpr std::size_t WithoutFactoryLimit = 1000;
+
 TableFactory findGlobally(const std::string& storeHandler) {
     return reinterpret_cast<TableFactory>(dlsym(RTLD_DEFAULT, TableFactories::factorySymbol(storeHandler).c_str()));
 }
@@ -20,6 +22,7 @@ std::string TableFactories::factorySymbol(const std::string& storeHandler) {
 TableFactories::Finder TableFactories::setFinder(Finder finder) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::swap(finder_, finder);
+    withoutFactory_.clear();
     return finder;
 }
 
@@ -27,8 +30,14 @@ std::shared_ptr<Table> TableFactories::tableFor(const std::string& storeHandler)
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = tables_.find(storeHandler);
     if (found != tables_.end()) return found->second;
-    const TableFactory factory = (storeHandler.empty() || !finder_) ? nullptr : finder_(storeHandler);
-    if (!factory) return nullptr;
+    if (storeHandler.empty() || !finder_ || withoutFactory_.count(storeHandler)) return nullptr;
+    const TableFactory factory = finder_(storeHandler);
+    if (!factory) {
+        // Views may name any text; the record stays small.
+        if (withoutFactory_.size() >= WithoutFactoryLimit) withoutFactory_.clear();
+        withoutFactory_.insert(storeHandler);
+        return nullptr;
+    }
     std::shared_ptr<Table> table(factory());
     if (table) tables_[storeHandler] = table;
     return table;
@@ -39,6 +48,7 @@ void TableFactories::clear() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         tables.swap(tables_);
+        withoutFactory_.clear();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace ovi {
@@ -21,7 +22,8 @@ public:
     ~TableFactories();
 
     // Where factories are found; by default among the symbols the process has loaded globally,
-    // under the C++ name of a function without parameters. Returns the finder it replaces.
+    // under the C++ name of a function without parameters. Returns the finder it replaces; the
+    // names it found nothing for are looked up again.
     Finder setFinder(Finder finder);
     // The table of the store handler; null when no factory has that name.
     std::shared_ptr<Table> tableFor(const std::string& storeHandler);
@@ -35,6 +37,8 @@ private:
     std::mutex mutex_;
     Finder finder_;
     std::map<std::string, std::shared_ptr<Table>> tables_;
+    // Names the finder found no factory for, so that a view naming one again looks up no symbol.
+    std::set<std::string> withoutFactory_;
 };
 
 } // namespace ovi

@@ -50,13 +50,13 @@ constexpr std::size_t ReceivedLimit = 1000;
 } // namespace
 
 void TableMessageHandler::handleMessage(const std::u16string& message) {
-    const std::string text = util::utf16ToUtf8String(message);
+    std::string text = util::utf16ToUtf8String(message);
+    const auto parsed = JSONAdapter::parseJSONObject(text);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        received_.push_back(text);
+        received_.push_back(std::move(text));
         if (received_.size() > ReceivedLimit) received_.pop_front();
     }
-    const auto parsed = JSONAdapter::parseJSONObject(text);
     if (!parsed) return;
     const std::string messageID = textMember(*parsed, "messageID");
     const long clientID = readClientID(*parsed);

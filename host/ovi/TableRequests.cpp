@@ -33,11 +33,18 @@ Poco::JSON::Object listAnswer(const std::string& name, const Poco::JSON::Array::
     return answer;
 }
 
+// A list of that many elements, filled in place with set(): growing it element by element would
+// copy every element already there at each step, and a copy of a value is an allocation.
+Poco::JSON::Array::Ptr listOf(std::size_t size) {
+    Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
+    if (size > 0) list->set(static_cast<unsigned>(size - 1), Poco::Dynamic::Var());
+    return list;
+}
+
 } // namespace
 
 Poco::JSON::Object TableRequests::columns(long clientID) {
     Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
-    std::lock_guard<std::mutex> lock(columnsMutex_);
     if (const auto table = views_.tableOf(clientID))
         for (const auto& column : table->getColumns(clientID))
             if (column) list->add(columnJSON(*column));
@@ -45,52 +52,54 @@ Poco::JSON::Object TableRequests::columns(long clientID) {
 }
 
 Poco::JSON::Object TableRequests::rows(long clientID) {
-    Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
     const auto rows = views_.refreshRows(clientID);
-    for (const auto& row : *rows) {
+    Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
+    unsigned at = 0;
+    for (const auto& row : rows->rows) {
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
         json->set("rowFlagA", row.getRowFlagA());
         json->set("rowFlagB", row.getRowFlagB());
         json->set("sourceID", row.getSourceID());
-        list->add(json);
+        list->set(at++, json);
     }
     return listAnswer("rows", list);
 }
 
 Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& viewIndexes) {
-    Poco::JSON::Array::Ptr list = new Poco::JSON::Array;
     const auto table = views_.tableOf(clientID);
-    if (!table) return listAnswer("rows", list);
+    if (!table) return listAnswer("rows", new Poco::JSON::Array);
     const auto rows = views_.rowsOf(clientID);
 
     std::set<int> indexes;
     for (int index : viewIndexes)
-        if (index >= 0 && static_cast<std::size_t>(index) < rows->size()) indexes.insert(index);
+        if (index >= 0 && static_cast<std::size_t>(index) < rows->rows.size()) indexes.insert(index);
+    Poco::JSON::Array::Ptr list = listOf(indexes.size());
+    if (indexes.empty()) return listAnswer("rows", list);
+
+    // Two table threads may ask for cells of one view at once: its rows are reset, filled and
+    // read by one request at a time.
+    std::lock_guard<std::mutex> drawing(rows->cellsMutex);
     std::vector<int> sourceIDs;
+    sourceIDs.reserve(indexes.size());
     boost::ptr_map<const int, SourceMarshaller> marshallers;
     for (int index : indexes) {
-        RowObject& row = (*rows)[static_cast<std::size_t>(index)];
+        RowObject& row = rows->rows[static_cast<std::size_t>(index)];
         // Rows in view are drawn afresh.
         row.rowJSON() = new Poco::JSON::Object;
         int sourceID = row.getSourceID();
         sourceIDs.push_back(sourceID);
         marshallers.insert(sourceID, new SourceMarshaller(sourceID, row));
     }
-    if (!indexes.empty()) {
-        Table::Columns columns;
-        {
-            std::lock_guard<std::mutex> lock(columnsMutex_);
-            columns = table->getColumns(clientID);
-        }
-        table->fillRows(sourceIDs, clientID, columns, marshallers);
-    }
+    table->fillRows(sourceIDs, clientID, table->getColumns(clientID), marshallers);
 
+    // The answer takes each row's cells as they are: the next request draws the row into a new object.
+    unsigned at = 0;
     for (int index : indexes) {
-        RowObject& row = (*rows)[static_cast<std::size_t>(index)];
+        RowObject& row = rows->rows[static_cast<std::size_t>(index)];
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-        json->set("cells", Poco::JSON::Object::Ptr(new Poco::JSON::Object(row.rowJSON() ? *row.rowJSON() : Poco::JSON::Object())));
+        json->set("cells", row.rowJSON() ? row.rowJSON() : Poco::JSON::Object::Ptr(new Poco::JSON::Object));
         json->set("sourceID", row.getSourceID());
-        list->add(json);
+        list->set(at++, json);
     }
     return listAnswer("rows", list);
 }

@@ -5,7 +5,6 @@
 
 #include <Poco/JSON/Object.h>
 
-#include <mutex>
 #include <vector>
 
 namespace ovi {
@@ -29,9 +28,6 @@ public:
 
 private:
     ViewObjectManager& views_;
-    // A table writes a client's options into the column objects that every view shares; the
-    // framework asks for and reads columns one request at a time.
-    std::mutex columnsMutex_;
 };
 
 } // namespace ovi

@@ -19,15 +19,34 @@ std::string ObjectRef::getPropertyStdString(const std::string& property) const {
 }
 
 void ViewObjectManager::registerView(long clientID, const std::string& storeHandler, std::shared_ptr<Table> table) {
+    Rows dropped;
+    std::shared_ptr<Table> replaced;
     std::lock_guard<std::mutex> lock(mutex_);
-    views_[clientID] = View{storeHandler, std::move(table)};
-    rows_.erase(clientID);
+    View& view = views_[clientID];
+    view.storeHandler = storeHandler;
+    replaced.swap(view.table);
+    view.table = std::move(table);
+    dropRows(clientID, dropped);
 }
 
 void ViewObjectManager::unregisterView(long clientID) {
+    Rows dropped;
+    std::shared_ptr<Table> replaced;
     std::lock_guard<std::mutex> lock(mutex_);
-    views_.erase(clientID);
-    rows_.erase(clientID);
+    const auto found = views_.find(clientID);
+    if (found != views_.end()) {
+        replaced.swap(found->second.table);
+        views_.erase(found);
+    }
+    dropRows(clientID, dropped);
+}
+
+// Hands the view's rows to the caller, who lets them go after the lock: a table's rows may be many.
+void ViewObjectManager::dropRows(long clientID, Rows& dropped) {
+    const auto found = rows_.find(clientID);
+    if (found == rows_.end()) return;
+    dropped.swap(found->second);
+    rows_.erase(found);
 }
 
 bool ViewObjectManager::hasView(long clientID) const {
@@ -55,28 +74,34 @@ std::shared_ptr<Table> ViewObjectManager::tableOf(long clientID) const {
 }
 
 void ViewObjectManager::setRows(long clientID, std::vector<ObjectRef> rows) {
-    auto list = std::make_shared<boost::ptr_vector<RowObject>>();
+    auto list = std::make_shared<ViewRows>();
+    list->rows.reserve(rows.size());
     for (auto& row : rows) {
-        list->push_back(new RowObject(std::move(row)));
-        list->back().setSourceID(static_cast<int>(list->size() - 1));
+        list->rows.push_back(new RowObject(std::move(row)));
+        list->rows.back().setSourceID(static_cast<int>(list->rows.size() - 1));
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    rows_[clientID] = std::move(list);
+    rows_[clientID].swap(list);
 }
 
 ViewObjectManager::Rows ViewObjectManager::refreshRows(long clientID) {
-    const std::shared_ptr<Table> table = tableOf(clientID);
-    if (!table) {
+    std::shared_ptr<Table> table;
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = rows_.find(clientID);
-        return found == rows_.end() ? std::make_shared<boost::ptr_vector<RowObject>>() : found->second;
+        const auto view = views_.find(clientID);
+        if (view != views_.end()) table = view->second.table;
+        if (!table) {
+            const auto found = rows_.find(clientID);
+            return found == rows_.end() ? std::make_shared<ViewRows>() : found->second;
+        }
     }
     // The table's request takes the client's lock and waits for the command thread: not under ours.
-    auto list = std::make_shared<boost::ptr_vector<RowObject>>();
-    table->getRows(*list, clientID);
+    auto list = std::make_shared<ViewRows>();
+    table->getRows(list->rows, clientID);
+    Rows replaced = list;
     std::lock_guard<std::mutex> lock(mutex_);
     // A view unregistered meanwhile keeps no rows.
-    if (views_.count(clientID)) rows_[clientID] = list;
+    if (views_.count(clientID)) rows_[clientID].swap(replaced);
     return list;
 }
 
@@ -89,10 +114,12 @@ ViewObjectManager::Rows ViewObjectManager::rowsOf(long clientID) {
     return refreshRows(clientID);
 }
 
+// Without the cells' lock: a row's handle never changes, and the look-up may run on the command
+// thread while a cell request of the view waits for it.
 std::vector<ObjectRef> ViewObjectManager::rowsAt(long clientID, int, int rowIndex) {
     const Rows rows = rowsOf(clientID);
-    if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= rows->size()) return {};
-    return {(*rows)[static_cast<std::size_t>(rowIndex)].objectRef()};
+    if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= rows->rows.size()) return {};
+    return {rows->rows[static_cast<std::size_t>(rowIndex)].objectRef()};
 }
 
 } // namespace ovi

@@ -15,10 +15,17 @@
 
 namespace ovi {
 
+// The rows that a view shows, in view order. A cell request resets and fills some of them; two
+// table threads may ask for cells of one view at once, so each holds cellsMutex meanwhile.
+struct KDHOST_API ViewRows {
+    std::mutex cellsMutex;
+    boost::ptr_vector<RowObject> rows;
+};
+
 // The views that registered with the framework, the table each one shows, and its rows.
 class KDHOST_API ViewObjectManager {
 public:
-    using Rows = std::shared_ptr<boost::ptr_vector<RowObject>>;
+    using Rows = std::shared_ptr<ViewRows>;
 
     void registerView(long clientID, const std::string& storeHandler, std::shared_ptr<Table> table = nullptr);
     void unregisterView(long clientID);
@@ -44,6 +51,8 @@ private:
         std::string storeHandler;
         std::shared_ptr<Table> table;
     };
+    void dropRows(long clientID, Rows& dropped);
+
     mutable std::mutex mutex_;
     std::map<long, View> views_;
     std::map<long, Rows> rows_;

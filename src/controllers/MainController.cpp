@@ -6,6 +6,7 @@
 #include "module/CommandRequests.hpp"
 #include "module/ExitSequence.hpp"
 #include "module/MessageIds.hpp"
+#include "cmddistributor/CmdDistributor.hpp"
 #include "zeltodictionary/ZeltoDictionaryMgr.hpp"
 
 #include <boost/thread/once.hpp>
@@ -72,18 +73,30 @@ bool MainController::redirectsOpenEditorLocked(const long& viewID, const long& e
 
 void MainController::dropRedirectionOfLocked(const long& clientID) {
     auto association = clientAssociations.find(clientID);
-    if (association != clientAssociations.end() && association->second != clientID)
-        clientAssociations.erase(association);
+    if (association == clientAssociations.end() || association->second == clientID) return;
+    const long editorID = association->second;
+    clientAssociations.erase(association);
+    dropUnusedMutexLocked(editorID);
 }
 
 void MainController::setClientAssociation(const long& viewID, const long& editorID) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    if (!redirectsOpenEditorLocked(viewID, editorID)) clientAssociations[viewID] = editorID;
+    if (redirectsOpenEditorLocked(viewID, editorID)) return;
+    const auto recorded = clientAssociations.find(viewID);
+    const long previousEditorID = recorded == clientAssociations.end() ? viewID : recorded->second;
+    clientAssociations[viewID] = editorID;
+    dropUnusedMutexLocked(viewID);
+    dropUnusedMutexLocked(previousEditorID);
 }
 
 void MainController::removeClientAssociation(const long& viewID) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    clientAssociations.erase(viewID);
+    const auto association = clientAssociations.find(viewID);
+    if (association == clientAssociations.end()) return;
+    const long editorID = association->second;
+    clientAssociations.erase(association);
+    dropUnusedMutexLocked(viewID);
+    dropUnusedMutexLocked(editorID);
 }
 
 std::shared_ptr<ClientController> MainController::getClientController(const long& clientID) {
@@ -154,6 +167,7 @@ void MainController::closeClient(const long& clientID) {
         closed = std::move(dictionary->second);
         dictionaryClients.erase(dictionary);
     }
+    dropUnusedMutexLocked(clientID);
 }
 
 std::vector<long> MainController::getClientIDsForModel(double modelHandle) const {
@@ -216,20 +230,90 @@ void MainController::showHelp(const std::string& topic) {
     callHostFunction(requester::MainController, "vantixzelto.internal.app.ZeltoDataMethods.showHelp", {topic});
 }
 
-std::mutex& MainController::clientMutex(const long& clientID) {
+MainController::ClientMutex& MainController::useClientMutex(const long& clientID, long& resolved) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    return clientMutexes[resolveLocked(clientID)];
+    resolved = resolveLocked(clientID);
+    ClientMutex& entry = clientMutexes[resolved];
+    ++entry.users;
+    return entry;
 }
 
-void MainController::lockClient(const long& clientID) { clientMutex(clientID).lock(); }
-
-void MainController::unlockClient(const long& clientID) { clientMutex(clientID).unlock(); }
-
-ClientLock::ClientLock(const long& clientID) : mutex_(MainController::getInstance().clientMutex(clientID)) {
-    mutex_.lock();
+void MainController::releaseClientMutex(long resolved) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    const auto entry = clientMutexes.find(resolved);
+    if (entry == clientMutexes.end()) return;
+    --entry->second.users;
+    dropUnusedMutexLocked(resolved);
 }
 
-ClientLock::~ClientLock() { mutex_.unlock(); }
+void MainController::dropUnusedMutexLocked(long clientID) {
+    const auto entry = clientMutexes.find(clientID);
+    if (entry == clientMutexes.end() || entry->second.users > 0) return;
+    if (modelClients.count(clientID) || dictionaryClients.count(clientID)) return;
+    for (const auto& association : clientAssociations)
+        if (association.second == clientID) return;
+    clientMutexes.erase(entry);
+}
+
+void MainController::lockClient(const long& clientID) {
+    cmddistributor::forbidCommandThread("zeltoapp::MainController::lockClient");
+    long resolved = clientID;
+    ClientMutex& entry = useClientMutex(clientID, resolved);
+    try {
+        entry.mutex.lock();
+    } catch (...) {
+        releaseClientMutex(resolved);
+        throw;
+    }
+}
+
+void MainController::unlockClient(const long& clientID) {
+    long resolved = clientID;
+    std::mutex* mutex = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        resolved = resolveLocked(clientID);
+        const auto entry = clientMutexes.find(resolved);
+        if (entry == clientMutexes.end()) return;
+        mutex = &entry->second.mutex;
+    }
+    mutex->unlock();
+    releaseClientMutex(resolved);
+}
+
+bool MainController::clientLockHeld(const long& clientID) {
+    long resolved = clientID;
+    std::mutex& mutex = useClientMutex(clientID, resolved).mutex;
+    const bool free = mutex.try_lock();
+    if (free) mutex.unlock();
+    releaseClientMutex(resolved);
+    return !free;
+}
+
+std::size_t MainController::clientMutexCount() const {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    return clientMutexes.size();
+}
+
+std::mutex& ClientLock::lock(const long& clientID, long& lockedID) {
+    cmddistributor::forbidCommandThread("zeltoapp::ClientLock");
+    MainController& main = MainController::getInstance();
+    std::mutex& mutex = main.useClientMutex(clientID, lockedID).mutex;
+    try {
+        mutex.lock();
+    } catch (...) {
+        main.releaseClientMutex(lockedID);
+        throw;
+    }
+    return mutex;
+}
+
+ClientLock::ClientLock(const long& clientID) : lockedID_(clientID), mutex_(lock(clientID, lockedID_)) {}
+
+ClientLock::~ClientLock() {
+    mutex_.unlock();
+    MainController::getInstance().releaseClientMutex(lockedID_);
+}
 
 void MainController::undo(const long& clientID) {
     if (auto controller = getClientController(clientID)) controller->undo();

@@ -58,8 +58,10 @@ public:
     void showHelp(const std::string& topic);
     void lockClient(const long& clientID);
     void unlockClient(const long& clientID);
-    // The mutex of the resolved client, created on first use; it is never removed.
-    std::mutex& clientMutex(const long& clientID);
+    // Whether another thread holds the resolved client's lock; the calling thread must not hold it.
+    bool clientLockHeld(const long& clientID);
+    // How many client mutexes exist now.
+    std::size_t clientMutexCount() const;
 
     void cut(const long& clientID, const std::string& tableStore, const std::vector<int>& rows,
              const StoreObjectMap& selection);
@@ -93,7 +95,20 @@ private:
     MainController();
     ~MainController() override;
 
+    friend class ClientLock;
+
+    // One client's mutex. It lives while a thread holds or waits for it, or while its identifier
+    // has a client or a view, so that a stream of unknown identifiers leaves nothing behind.
+    struct ClientMutex {
+        std::mutex mutex;
+        std::size_t users = 0;
+    };
+
     long resolveLocked(const long& clientID) const;
+    // The resolved client's mutex, made on first use and kept until releaseClientMutex.
+    ClientMutex& useClientMutex(const long& clientID, long& resolved);
+    void releaseClientMutex(long resolved);
+    void dropUnusedMutexLocked(long clientID);
     bool redirectsOpenEditorLocked(const long& viewID, const long& editorID) const;
     void dropRedirectionOfLocked(const long& clientID);
     template <class Registry>
@@ -103,7 +118,7 @@ private:
     std::map<long, std::shared_ptr<ModelDictionaryClientController>> modelClients;
     std::map<long, std::shared_ptr<DataDictionaryClientController>> dictionaryClients;
     std::unordered_map<long, long> clientAssociations;
-    std::unordered_map<long, std::mutex> clientMutexes;
+    std::unordered_map<long, ClientMutex> clientMutexes;
     // Guards the registries, the associations and the mutex table; never held across a call
     // into a controller or a wait on the command thread.
     mutable std::mutex registryMutex;
@@ -113,13 +128,18 @@ private:
 };
 
 // Serialises one client's commands: locks the resolved client's mutex for its lifetime and
-// releases that same mutex, even if the view's association changed meanwhile.
+// releases that same mutex, even if the view's association changed meanwhile. The work handed
+// to the command thread must never wait for a client: there it throws std::logic_error.
 class ClientLock : private boost::noncopyable {
 public:
     explicit ClientLock(const long& clientID);
     ~ClientLock();
 
 private:
+    // Locks the client's mutex and tells which identifier it belongs to.
+    static std::mutex& lock(const long& clientID, long& lockedID);
+
+    long lockedID_;
     std::mutex& mutex_;
 };
 

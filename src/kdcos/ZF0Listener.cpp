@@ -38,12 +38,25 @@ const ContainerElement* lastContainerOf(const std::vector<zf::zero::ElementPtr>&
 ZF0Listener::ZF0Listener(zf::zero::Model model, long clientID) : listenedModel(std::move(model)), clientID(clientID) {}
 
 ZF0Listener::~ZF0Listener() {
-    if (listenedModel) listenedModel->removeListener(this);
+    // Outside the guard: the removal waits for a detach running on another thread.
+    if (const zf::zero::Model listened = model()) listened->removeListener(this);
 }
 
-void ZF0Listener::detach(const zf::zero::Model&) { listenedModel = zf::zero::Model(); }
+zf::zero::Model ZF0Listener::model() const {
+    std::lock_guard<std::mutex> lock(modelMutex);
+    return listenedModel;
+}
+
+void ZF0Listener::detach(const zf::zero::Model&) {
+    zf::zero::Model released;
+    std::lock_guard<std::mutex> lock(modelMutex);
+    std::swap(released, listenedModel);
+}
 
 void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>& report) {
+    // An answer to a notification below may close the client, whose controller's last owner
+    // then destroys this listener on this very thread: nothing of it is read after that.
+    const long client = clientID;
     SectionSet listSections[3];
     if (report) {
         for (int list = 0; list < 3; ++list)
@@ -53,7 +66,8 @@ void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::C
     }
 
     // The elements are kept for the whole call: the container is read again at the end.
-    const auto topLevel = listenedModel ? listenedModel->getTopLevelElements() : std::vector<zf::zero::ElementPtr>();
+    const zf::zero::Model listened = model();
+    const auto topLevel = listened ? listened->getTopLevelElements() : std::vector<zf::zero::ElementPtr>();
     const ContainerElement* container = lastContainerOf(topLevel);
     if (container && equalsIgnoringCase(container->container().getTypeName(), "DICTIONARY"))
         zeltoapp::runViewSourceRefresh(container->container().getName());
@@ -68,15 +82,15 @@ void ZF0Listener::modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::C
         changed.insert(sections::storageClasses);
         changed.insert(sections::memorySections);
     }
-    zeltoapp::refreshSections(changed, clientID);
+    zeltoapp::refreshSections(changed, client);
 
     using zeltoapp::editor::notifyOptionListChanged;
-    if (changed.count(sections::accessMethods)) notifyOptionListChanged(clientID, "AccessMethod");
-    if (changed.count(sections::memorySections)) notifyOptionListChanged(clientID, "MemorySection");
-    if (changed.count(sections::functionClasses)) notifyOptionListChanged(clientID, "FunctionClass");
+    if (changed.count(sections::accessMethods)) notifyOptionListChanged(client, "AccessMethod");
+    if (changed.count(sections::memorySections)) notifyOptionListChanged(client, "MemorySection");
+    if (changed.count(sections::functionClasses)) notifyOptionListChanged(client, "FunctionClass");
 
     if (container && container->container().getStatus() == focusLastRowStatus && !listSections[0].empty())
-        zeltoapp::sendFocusLastRow(*listSections[0].begin(), clientID);
+        zeltoapp::sendFocusLastRow(*listSections[0].begin(), client);
 }
 
 } // namespace zeltodictionary::data

@@ -3,6 +3,7 @@
 #include "modelframework/Model.hpp"
 
 #include <memory>
+#include <mutex>
 
 namespace zeltodictionary::data {
 
@@ -18,9 +19,13 @@ public:
     void modelDictionaryChangeHandler(const std::shared_ptr<zf::zero::ChangeReport>& report);
 
     long getClientID() const { return clientID; }
-    const zf::zero::Model& model() const { return listenedModel; }
+    // The model listened to; none once detached.
+    zf::zero::Model model() const;
 
 private:
+    // The thread that releases the dictionary detaches while another may destroy the listener
+    // or deliver a report: each works on its own counted reference, taken under the guard.
+    mutable std::mutex modelMutex;
     zf::zero::Model listenedModel;
     long clientID;
 };

@@ -38,9 +38,7 @@ std::vector<std::string> ClientOptionColumns::namesOf(const long& clientID, cons
 }
 
 std::vector<boost::shared_ptr<ovi::ColumnObject>> ClientOptionColumns::columnsFor(
-    const long& clientID, const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns) {
-    // The names are loaded first, outside the guard: a load may wait for the command thread.
-    std::vector<std::pair<ovi::ColumnObject*, Poco::JSON::Object>> options;
+    const long& clientID, const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns) const {
     for (const auto& column : columns) {
         if (column->getRenderType() != "optionlist") continue;
         bool hasController = false;
@@ -49,10 +47,8 @@ std::vector<boost::shared_ptr<ovi::ColumnObject>> ClientOptionColumns::columnsFo
         if (names.empty()) continue;
         Poco::JSON::Object info;
         info.set(field, ovi::ColumnObject::getDropDownOption(field, names).get(field));
-        options.emplace_back(column.get(), info);
+        column->setAdditionalInfo(info);
     }
-    std::lock_guard<std::mutex> lock(columnsMutex);
-    for (const auto& [column, info] : options) column->setAdditionalInfo(info);
     return columns;
 }
 

@@ -2,7 +2,6 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,14 @@ struct ClientOptionListNames {
     std::vector<std::string> memorySectionLists;
 };
 
-// Writes a client's option names into the shared "optionlist" columns and copies the list, as
-// one step under the table's guard, so that views asking at once never see a half-written column.
+// Writes a client's option names into the shared "optionlist" columns; each column guards its
+// own options, so views asking at once see whole options, maybe those of another client.
 class ClientOptionColumns {
 public:
     explicit ClientOptionColumns(ClientOptionListNames lists) : lists(std::move(lists)) {}
 
     std::vector<boost::shared_ptr<ovi::ColumnObject>> columnsFor(
-        const long& clientID, const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns);
+        const long& clientID, const std::vector<boost::shared_ptr<ovi::ColumnObject>>& columns) const;
     // Publishes the client's "updateOptionLists" of the list on "/prototypeTable/store"; nothing
     // for a client without a controller.
     void answerOptionListChange(const long& clientID, const std::string& listName) const;
@@ -37,7 +36,6 @@ private:
                                      bool& hasController) const;
 
     const ClientOptionListNames lists;
-    std::mutex columnsMutex;
 };
 
 } // namespace zeltoapp

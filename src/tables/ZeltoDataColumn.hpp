@@ -6,16 +6,36 @@
 
 #include "ovi/ColumnObject.hpp"
 
+#include <mutex>
 #include <type_traits>
 
 namespace zeltoapp {
 
-// The base of every table column.
+// The base of every table column. Every view of the table shares its columns, and a view's
+// request writes its client's options while another view's request reads them: the options
+// are guarded here, since the framework's column guards nothing.
 class ZeltoDataEditableColumn : public ovi::ColumnObject {
 public:
     ~ZeltoDataEditableColumn() override {}
+
+    Poco::JSON::Object getAdditionalInfo() const override {
+        std::lock_guard<std::mutex> lock(additionalInfoMutex);
+        return ovi::ColumnObject::getAdditionalInfo();
+    }
+    std::string getAdditionalInfoJSON() const override {
+        std::lock_guard<std::mutex> lock(additionalInfoMutex);
+        return ovi::ColumnObject::getAdditionalInfoJSON();
+    }
+    void setAdditionalInfo(const Poco::JSON::Object& info) override {
+        std::lock_guard<std::mutex> lock(additionalInfoMutex);
+        ovi::ColumnObject::setAdditionalInfo(info);
+    }
+
     // The cell write hook; nothing calls it.
     virtual void setCellValue(ovi::SourceObject& row, ovi::SourceManager& sources, const Poco::Dynamic::Var& value) {}
+
+private:
+    mutable std::mutex additionalInfoMutex;
 };
 
 // The last column of every table: the row's source text.

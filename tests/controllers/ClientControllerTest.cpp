@@ -1,6 +1,7 @@
 #include "controllers/DataDictionaryClientController.hpp"
 #include "controllers/MainController.hpp"
 #include "controllers/ModelDictionaryClientController.hpp"
+#include "controllers/OptionListManager.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "kdcos/ZF0Listener.hpp"
 #include "support/SampleDictionaries.hpp"
@@ -9,6 +10,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace zeltoapp;
 using testing::ElementsAre;
@@ -153,6 +157,32 @@ TEST_F(ClientControllerTest, MemorySectionNamesAreLoadedOnceUntilReloaded) {
     EXPECT_THAT(controller->getMemorySectionOptions(108), ElementsAre("FastRam", "SlowFlash", "None"));
     controller->reloadMemorySectionOptions(108);
     EXPECT_THAT(controller->getMemorySectionOptions(108), ElementsAre("FastRam", "SlowFlash", "Scratch", "None"));
+}
+
+// A view's column request loads a client's memory-section names while an option-list answer
+// reloads them on another thread: every list read is whole, and the first load is not lost.
+TEST_F(ClientControllerTest, MemorySectionNamesLoadedAndReloadedFromTwoThreadsStayWhole) {
+    auto controller = openDictionary(110, u"plant.vndd");
+    // As once any table exists, whose answers are the reloads.
+    OptionListManager::getInstance();
+    const std::vector<std::string> names{"FastRam", "SlowFlash", "None"};
+    std::atomic<int> ready{0}, reads{0}, wrong{0};
+    const auto use = [&](bool loadFirst) {
+        ++ready;
+        while (ready.load() < 2) std::this_thread::yield();
+        for (int round = 0; round < 100; ++round) {
+            if (!loadFirst || round > 0) controller->reloadMemorySectionOptions(110);
+            if (controller->getMemorySectionOptions(110) != names) ++wrong;
+            ++reads;
+        }
+    };
+    std::thread loader(use, true);
+    std::thread reloader(use, false);
+    loader.join();
+    reloader.join();
+    EXPECT_EQ(reads.load(), 200);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(controller->getMemorySectionOptions(110), names);
 }
 
 TEST_F(ClientControllerTest, InstanceOptionsStayEmpty) {

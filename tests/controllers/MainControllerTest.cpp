@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 
 using namespace zeltoapp;
@@ -68,7 +72,8 @@ TEST_F(MainControllerTest, ViewSharesItsEditorsControllerConnectionsAndMutex) {
     associate(11, 10);
     EXPECT_EQ(main.getClientController(11), main.getClientController(10));
     EXPECT_TRUE(main.getDataModelConnections(11).count("local"));
-    EXPECT_EQ(&main.clientMutex(11), &main.clientMutex(10));
+    ClientLock editorLock(10);
+    EXPECT_TRUE(std::async(std::launch::async, [this] { return main.clientLockHeld(11); }).get());
 }
 
 TEST_F(MainControllerTest, AnOpenEditorIsNeverAView) {
@@ -251,15 +256,19 @@ TEST_F(MainControllerTest, ClientsOfAModelAreItsEditorsRecordedViews) {
     EXPECT_THAT(main.getClientIDsForConfigSet(7), IsEmpty());
 }
 
-TEST_F(MainControllerTest, ClosingLeavesAssociationsAndMutexesAlone) {
+TEST_F(MainControllerTest, ClosingLeavesAssociationsAndTheMutexOfAnEditorWithViewsAlone) {
     openDictionary(50, u"plant.vndd");
     associate(51, 50);
-    std::mutex* mutex = &main.clientMutex(51);
+    { ClientLock lock(51); }
+    const std::size_t mutexes = main.clientMutexCount();
     main.closeClient(9999);
     main.closeClient(50);
     EXPECT_EQ(main.resolveClientID(51), 50);
-    EXPECT_EQ(&main.clientMutex(50), mutex);
+    EXPECT_EQ(main.clientMutexCount(), mutexes);
     EXPECT_FALSE(main.getClientController(51));
+    // With its last view gone, the closed editor's mutex goes too.
+    main.removeClientAssociation(51);
+    EXPECT_EQ(main.clientMutexCount(), mutexes - 1);
 }
 
 TEST_F(MainControllerTest, OperationsWithoutAControllerDoNothing) {
@@ -297,21 +306,99 @@ TEST_F(MainControllerTest, OperationsWithoutAControllerDoNothing) {
 TEST_F(MainControllerTest, AViewAndItsEditorExcludeEachOther) {
     associate(60, 61);
     ClientLock editorLock(61);
-    bool viewLocked = true;
-    std::thread other([&] { viewLocked = main.clientMutex(60).try_lock(); });
+    bool viewLocked = false;
+    std::thread other([&] { viewLocked = main.clientLockHeld(60); });
     other.join();
-    EXPECT_FALSE(viewLocked);
+    EXPECT_TRUE(viewLocked);
 }
 
 TEST_F(MainControllerTest, ALockReleasesTheMutexItLockedAfterTheViewMoved) {
     associate(62, 63);
+    // A second view keeps the first editor's mutex in the table.
+    associate(65, 63);
     {
         ClientLock lock(62);
         associate(62, 64);
+        EXPECT_TRUE(std::async(std::launch::async, [this] { return main.clientLockHeld(65); }).get());
     }
-    std::mutex& editorMutex = main.clientMutex(63);
-    ASSERT_TRUE(editorMutex.try_lock());
-    editorMutex.unlock();
+    EXPECT_FALSE(main.clientLockHeld(65));
+    EXPECT_FALSE(main.clientLockHeld(62));
+}
+
+struct IdentifierStreamCase {
+    const char* name;
+    std::function<void(MainController&, long)> use;
+};
+
+// A broken client may send any number of identifiers; each one's mutex goes when its lock ends
+// or its view is unregistered, while an open editor keeps its mutex until it is closed.
+TEST_F(MainControllerTest, AStreamOfIdentifiersLeavesTheTableOfMutexesAsItWas) {
+    const std::vector<IdentifierStreamCase> cases = {
+        {"locks of identifiers without a client", [](MainController&, long id) { ClientLock lock(id); }},
+        {"views locked, then unregistered",
+         [](MainController& main, long id) {
+             main.setClientAssociation(id, id + 1);
+             { ClientLock lock(id); }
+             main.removeClientAssociation(id);
+         }},
+        {"views moved to another editor",
+         [](MainController& main, long id) {
+             main.setClientAssociation(id, id + 1);
+             { ClientLock lock(id); }
+             main.setClientAssociation(id, 77);
+             main.removeClientAssociation(id);
+         }},
+        {"locks and releases through the main controller",
+         [](MainController& main, long id) {
+             main.lockClient(id);
+             main.unlockClient(id);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = main.clientMutexCount();
+        for (long id = 3'000'000; id < 3'100'000; id += 2) c.use(main, id);
+        EXPECT_EQ(main.clientMutexCount(), before);
+    }
+
+    openDictionary(78, u"plant.vndd");
+    const std::size_t before = main.clientMutexCount();
+    { ClientLock lock(78); }
+    EXPECT_EQ(main.clientMutexCount(), before + 1) << "an open editor keeps its mutex";
+    main.closeClient(78);
+    EXPECT_EQ(main.clientMutexCount(), before);
+}
+
+TEST_F(MainControllerTest, AClientLockOnTheCommandThreadIsRefusedNamingTheLockAndTheThread) {
+    openDictionary(79, u"plant.vndd");
+    const std::size_t before = main.clientMutexCount();
+    struct Case {
+        const char* lock;
+        std::function<void()> take;
+    };
+    const std::vector<Case> cases = {
+        {"zeltoapp::ClientLock", [] { ClientLock lock(79); }},
+        {"zeltoapp::MainController::lockClient", [this] { main.lockClient(79); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        std::thread::id commandThread;
+        std::string refusal;
+        kdtest::onCommandThread([&] {
+            commandThread = std::this_thread::get_id();
+            try {
+                c.take();
+            } catch (const std::logic_error& error) {
+                refusal = error.what();
+            }
+        });
+        std::ostringstream expected;
+        expected << c.lock << " never runs on the host's command thread; it was called there, on thread "
+                 << commandThread;
+        EXPECT_EQ(refusal, expected.str());
+        EXPECT_EQ(main.clientMutexCount(), before) << "the refused lock made a mutex";
+    }
+    EXPECT_FALSE(main.clientLockHeld(79));
 }
 
 // Both openings start together; the one that comes second must be refused, never build a

@@ -5,7 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 ovi::TableMessageHandler& tableHandler() {
@@ -95,4 +106,154 @@ TEST(Ovi, ARowValueIsWrittenOnlyOnTheCommandThread) {
                                                           "host's command thread; it was called on thread "));
     }
     EXPECT_EQ(row.getPropertyStdString("RowValue"), "");
+}
+
+namespace {
+
+// A table of four rows whose cell requests write each row in view as {"first":ID,"second":ID}.
+// A request of the held view waits inside its fill until released, so that a test can see what
+// other requests do meanwhile.
+class GatedTable : public ovi::Table {
+public:
+    explicit GatedTable(long heldView) : heldView_(heldView) {}
+
+    void getRows(boost::ptr_vector<ovi::RowObject>& rows, const long&) override {
+        for (int i = 0; i < 4; ++i) {
+            rows.push_back(new ovi::RowObject);
+            rows.back().setSourceID(i);
+        }
+    }
+
+    void fillRows(const std::vector<int>&, const long& clientID, const Columns&,
+                  boost::ptr_map<const int, ovi::SourceMarshaller>& marshallers) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++entered_[clientID];
+            changed_.notify_all();
+            if (clientID == heldView_) changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+        }
+        for (auto marshaller = marshallers.begin(); marshaller != marshallers.end(); ++marshaller) {
+            ovi::RowObject& row = marshaller->second->getRowObject();
+            row.rowJSON()->set("first", marshaller->second->getSourceID());
+            // A real table reads the dictionary between two cells.
+            std::this_thread::yield();
+            row.rowJSON()->set("second", marshaller->second->getSourceID());
+            if (!stamp_.empty()) row.rowJSON()->set("stamp", stamp_);
+            row.rowJSONUpdated();
+        }
+    }
+
+    int entered(long clientID) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entered_[clientID];
+    }
+    // Whether the view's requests entered the fill that often within the time.
+    bool waitUntilEntered(long clientID, int times, std::chrono::milliseconds within) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, within, [&] { return entered_[clientID] >= times; });
+    }
+    // A text that later fills also write into each row.
+    void stamp(const std::string& text) { stamp_ = text; }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const long heldView_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<long, int> entered_;
+    bool released_ = false;
+    std::string stamp_;
+};
+
+std::string text(const Poco::JSON::Object& object) {
+    std::ostringstream out;
+    object.stringify(out);
+    return out.str();
+}
+
+const std::string twoFilledRows = R"({"rows":[{"cells":{"first":0,"second":0},"sourceID":0},)"
+                                  R"({"cells":{"first":1,"second":1},"sourceID":1}]})";
+
+} // namespace
+
+// Two table threads ask for cells of one view at once, each as the host's table thread does:
+// each answer holds whole cells of its rows, never a row that the other request reset meanwhile.
+TEST(Ovi, TwoTableThreadsDrawTheCellsOfOneViewEachWhole) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    views.registerView(7, "store", std::make_shared<GatedTable>(-1));
+    std::atomic<int> whole[2] = {{0}, {0}};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 2; ++thread)
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 300; ++round)
+                if (text(requests.cells(7, {0, 1})) == twoFilledRows) ++whole[thread];
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(whole[0].load(), 300);
+    EXPECT_EQ(whole[1].load(), 300);
+}
+
+// While a cell request of a view is filling its rows, a second one of the same view waits; one of
+// another view goes on.
+TEST(Ovi, ACellRequestHoldsItsViewsRowsAndOnlyThose) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<GatedTable>(7);
+    views.registerView(7, "store", table);
+    views.registerView(8, "store", table);
+    struct Release {
+        GatedTable& table;
+        ~Release() { table.release(); }
+    } releaseOnExit{*table};
+
+    auto first = std::async(std::launch::async, [&] { return text(requests.cells(7, {0, 1})); });
+    ASSERT_TRUE(table->waitUntilEntered(7, 1, std::chrono::seconds(10)));
+    auto second = std::async(std::launch::async, [&] { return text(requests.cells(7, {0, 1})); });
+    auto otherView = std::async(std::launch::async, [&] { return text(requests.cells(8, {0, 1})); });
+
+    ASSERT_EQ(otherView.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(otherView.get(), twoFilledRows);
+    EXPECT_FALSE(table->waitUntilEntered(7, 2, std::chrono::milliseconds(200)));
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+    table->release();
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(first.get(), twoFilledRows);
+    EXPECT_EQ(second.get(), twoFilledRows);
+    EXPECT_EQ(table->entered(7), 2);
+}
+
+TEST(Ovi, AnAnswerKeepsItsCellsWhenTheRowsAreDrawnAgain) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<GatedTable>(-1);
+    views.registerView(7, "store", table);
+    table->stamp("earlier");
+    const Poco::JSON::Object earlier = requests.cells(7, {1});
+    table->stamp("later");
+    const Poco::JSON::Object later = requests.cells(7, {1});
+    EXPECT_EQ(text(earlier), R"({"rows":[{"cells":{"first":1,"second":1,"stamp":"earlier"},"sourceID":1}]})");
+    EXPECT_EQ(text(later), R"({"rows":[{"cells":{"first":1,"second":1,"stamp":"later"},"sourceID":1}]})");
+}
+
+TEST(Ovi, ANameWithoutFactoryIsLookedUpAgainWithAnotherFinder) {
+    ovi::ViewObjectManager views;
+    ovi::TableFactories tables;
+    ovi::TableMessageHandler handler(views, tables);
+    tables.setFinder([](const std::string&) -> ovi::TableFactory { return nullptr; });
+    const std::u16string registration = uR"({"messageID":"registerClient","clientID":5,"storeHandler":"late_table"})";
+    handler.handleMessage(registration);
+    handler.handleMessage(registration);
+    EXPECT_FALSE(views.tableOf(5));
+    tables.setFinder([](const std::string& name) -> ovi::TableFactory {
+        return name == "late_table" ? static_cast<ovi::TableFactory>([] { return new ovi::Table; }) : nullptr;
+    });
+    handler.handleMessage(registration);
+    EXPECT_TRUE(views.tableOf(5));
 }

@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -466,6 +468,72 @@ TEST_F(ChangeListenersTest, ADestroyedListenerReceivesNoFurtherReport) {
     setProperty("ExportedGlobal", "Description", "unseen");
     EXPECT_THAT(log.lines(), IsEmpty());
     EXPECT_THAT(calls.calls(), IsEmpty());
+}
+
+// The thread that releases a dictionary detaches its model's listeners while the thread that
+// closes an editor destroys its listener: neither may call through a null or released model.
+// The releasing thread holds the last other reference to the model, so a destruction that used
+// the model after the detach dropped it would use a freed model.
+TEST(ModelListenerThreadsTest, ADetachAndADestructionOnTwoThreadsNeverUseAGoneModel) {
+    const int rounds = 400;
+    int foundDetached = 0, foundAttached = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto model = std::make_shared<zf::zero::Model::Impl>();
+        auto* listener = new zeltodictionary::data::ZF0Listener(zf::zero::Model(model), 9501);
+        model->addDeepListener(listener);
+        std::atomic<int> ready{0};
+        const auto start = [&ready] {
+            ++ready;
+            while (ready.load() < 2) std::this_thread::yield();
+        };
+        // Either side goes a little late in turn, so that each order happens.
+        const auto lateBy = [round](int side) {
+            if (round % 2 == side) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+        std::thread releaser([&, released = std::move(model)]() mutable {
+            start();
+            lateBy(0);
+            released->detachAll(zf::zero::Model(released));
+            released.reset();
+        });
+        std::thread closer([&] {
+            start();
+            lateBy(1);
+            ++(listener->model() ? foundAttached : foundDetached);
+            delete listener;
+        });
+        releaser.join();
+        closer.join();
+    }
+    EXPECT_GT(foundDetached, 0) << "no listener was destroyed after its detach";
+    EXPECT_GT(foundAttached, 0) << "no listener was destroyed before its detach";
+}
+
+// An answer to an editor's notification may close the editor, whose controller then destroys
+// its listener on the notifying thread while the listener still runs: the later notifications
+// of that report still name the editor, read from nothing of the gone listener.
+TEST(ModelListenerThreadsTest, AListenerDestroyedByAnAnswerToItsOwnNotificationStillNamesItsClient) {
+    auto model = std::make_shared<zf::zero::Model::Impl>();
+    auto listener = std::make_shared<zeltodictionary::data::ZF0Listener>(zf::zero::Model(model), 9601);
+    model->addDeepListener(listener.get());
+    auto& options = zeltoapp::OptionListManager::getInstance();
+    std::vector<std::string> heard;
+    auto closing = options.connectOptionListChanged([&](const long& client, const std::string& list) {
+        heard.push_back(list + " " + std::to_string(client));
+        listener.reset();
+    });
+    auto after = options.connectOptionListChanged([&](const long& client, const std::string& list) {
+        heard.push_back(list + " " + std::to_string(client) + " after");
+    });
+    kdtest::PublishRecorder published;
+    auto report = std::make_shared<zf::zero::ChangeReport>();
+    report->lists[1].push_back(std::make_shared<ZeltoDataEntry>(1, "Zelto_Data.MemorySections"));
+    model->notify(report);
+    closing.disconnect();
+    after.disconnect();
+    EXPECT_FALSE(listener);
+    EXPECT_EQ(heard, (std::vector<std::string>{"MemorySection 9601", "MemorySection 9601 after", "FunctionClass 9601",
+                                               "FunctionClass 9601 after"}));
 }
 
 TEST_F(ChangeListenersTest, AnOutsideEditReachesEachListenerOnceOnTheEditingThread) {

@@ -1,4 +1,5 @@
 #include "controllers/MainController.hpp"
+#include "controllers/OptionListManager.hpp"
 #include "datadictionary/DataDictionary.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 #include "kdcos/DDClientListener.hpp"
@@ -13,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -64,12 +67,15 @@ std::vector<std::string> messagesFor(long view, int thread, int round) {
     };
 }
 
+std::atomic<long> messagesHandled{0};
+
 void send(zeltoapp::MessageHandler& handler, const std::string& message) {
     try {
         handler.handleMessage(zeltoapp::utf8ToUtf16(message));
     } catch (const std::exception&) {
         // A message overtaken by another thread's change may fail; it must not hang or crash.
     }
+    ++messagesHandled;
 }
 
 template <class Step>
@@ -78,11 +84,34 @@ void repeatFor(std::chrono::milliseconds duration, Step step) {
     for (int round = 0; std::chrono::steady_clock::now() < end; ++round) step(round);
 }
 
-// Eight threads send every kind of message and table request for two editors and their views,
-// one thread changes the dictionaries from outside, one opens and closes an editor and makes
-// and destroys change listeners. Afterwards every editor still answers a message that takes its
-// lock, and an edit made then is what its dictionary holds.
-TEST(ConcurrencyStressTest, MessagesOutsideChangesAndListenersRunTogether) {
+// What the table threads got: rows listed and cells filled.
+struct TableCounts {
+    std::atomic<long> rows{0};
+    std::atomic<long> cells{0};
+};
+
+void askTable(long view, TableCounts& counts) {
+    auto& tables = ovi::OVIInstance::getInstance()->tableRequests();
+    counts.rows += static_cast<long>(tables.rows(view).getArray("rows")->size());
+    const auto rows = tables.cells(view, {0, 1, 2}).getArray("rows");
+    for (const auto& row : *rows)
+        counts.cells += static_cast<long>(row.extract<Poco::JSON::Object::Ptr>()->getObject("cells")->size());
+}
+
+long optionListAnswers(const kdtest::PublishRecorder& recorder) {
+    long answers = 0;
+    for (const auto& message : recorder.messages())
+        if (message.text.find("\"messageID\":\"updateOptionLists\"") != std::string::npos) ++answers;
+    return answers;
+}
+
+// Message threads send every kind of message for two editors and their views while table
+// threads, as the table framework's own, list the views' rows and fill their cells; one thread
+// changes the dictionary from outside, undoes and redoes, one opens and closes an editor and
+// makes and destroys change listeners, one announces option-list changes. Every part must have
+// been reached; afterwards every editor still answers a message that takes its lock, and an
+// edit made then is what its dictionary holds.
+TEST(ConcurrencyStressTest, MessagesTablesOutsideChangesAndListenersRunTogether) {
     kdtest::ensureCommandDistributor();
     kdtest::SampleDictionaries sample;
     kdtest::PublishRecorder recorder;
@@ -95,23 +124,21 @@ TEST(ConcurrencyStressTest, MessagesOutsideChangesAndListenersRunTogether) {
     const auto plant = kdstore::Repository::instance().find(u"plant.vndd");
     ASSERT_TRUE(plant);
     const std::chrono::milliseconds duration(1500);
+    const long messagesBefore = messagesHandled.load();
+    TableCounts tables;
 
     std::vector<std::thread> threads;
-    for (int thread = 0; thread < 8; ++thread)
+    for (int thread = 0; thread < 6; ++thread)
         threads.emplace_back([&, thread] {
-            auto& tables = ovi::OVIInstance::getInstance()->tableRequests();
             repeatFor(duration, [&](int round) {
                 const long view = (thread + round) % 2 ? 2 : 4;
                 const auto messages = messagesFor(view, thread, round);
                 send(handler, messages[round % messages.size()]);
-                try {
-                    zeltoapp::runOnCommandThread<void>("tests/ConcurrencyStressTest", [&] {
-                        tables.rows(view);
-                        tables.cells(view, {0, 1, 2});
-                    });
-                } catch (const std::exception&) {
-                }
             });
+        });
+    for (int thread = 0; thread < 2; ++thread)
+        threads.emplace_back([&, thread] {
+            repeatFor(duration, [&](int round) { askTable((thread + round) % 2 ? 2 : 4, tables); });
         });
     threads.emplace_back([&] {
         repeatFor(duration, [&](int round) {
@@ -126,15 +153,16 @@ TEST(ConcurrencyStressTest, MessagesOutsideChangesAndListenersRunTogether) {
                 case 2: plant->redo(); break;
                 case 3: {
                     kdstore::Entry entry;
-                    entry.entryClass = "StorageClass";
+                    entry.section = round % 2 ? kdstore::StorageClassesSection : kdstore::MemorySectionsSection;
+                    entry.entryClass = round % 2 ? "StorageClass" : "MemorySection";
                     entry.properties["DisplayName"] = "Outside" + std::to_string(round);
                     plant->addEntry(entry, diagnostics);
                     break;
                 }
                 default:
-                    if (const auto added = plant->findByName(kdstore::StorageClassesSection,
-                                                             "Outside" + std::to_string(round - 1)))
-                        plant->removeEntry(added->id, diagnostics);
+                    for (const char* section : {kdstore::StorageClassesSection, kdstore::MemorySectionsSection})
+                        if (const auto added = plant->findByName(section, "Outside" + std::to_string(round - 1)))
+                            plant->removeEntry(added->id, diagnostics);
                 }
             });
         });
@@ -156,7 +184,23 @@ TEST(ConcurrencyStressTest, MessagesOutsideChangesAndListenersRunTogether) {
             });
         });
     });
-    for (auto& thread : threads) thread.join();
+    threads.emplace_back([&] {
+        repeatFor(duration, [&](int round) {
+            zeltoapp::OptionListManager::getInstance().notifyOptionListChanged(round % 2 ? 2 : 3, "MemorySection");
+        });
+    });
+    auto joined = std::async(std::launch::async, [&] {
+        for (auto& thread : threads) thread.join();
+    });
+    kdtest::finishWithin(joined, duration + std::chrono::seconds(120), "the stress test's threads");
+
+    const long messages = messagesHandled.load() - messagesBefore;
+    const long answers = optionListAnswers(recorder);
+    std::cout << "stress: " << messages << " messages, " << tables.rows << " rows, " << tables.cells << " cells, "
+              << answers << " option-list answers" << std::endl;
+    EXPECT_GT(tables.rows.load(), 0) << "no table request listed a row";
+    EXPECT_GT(tables.cells.load(), 0) << "no table request filled a cell";
+    EXPECT_GT(answers, 0) << "no table answered an option-list change";
 
     recorder.clear();
     for (const long client : {1L, 2L, 3L, 4L}) {

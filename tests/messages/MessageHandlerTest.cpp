@@ -82,12 +82,7 @@ protected:
         return written.str();
     }
 
-    bool lockIsFree(long client) {
-        std::mutex& mutex = main.clientMutex(client);
-        if (!mutex.try_lock()) return false;
-        mutex.unlock();
-        return true;
-    }
+    bool lockIsFree(long client) { return !main.clientLockHeld(client); }
 
     kdtest::SampleDictionaries sample;
     MainController& main = MainController::getInstance();
@@ -405,12 +400,7 @@ TEST_F(MessageHandlerTest, TheLockIsReleasedWhenTheCommandOrItsReplyFails) {
 
 // Whether some thread other than the caller's holds the client's lock.
 bool lockedElsewhere(long client) {
-    return std::async(std::launch::async, [client] {
-               std::mutex& mutex = MainController::getInstance().clientMutex(client);
-               if (!mutex.try_lock()) return true;
-               mutex.unlock();
-               return false;
-           })
+    return std::async(std::launch::async, [client] { return MainController::getInstance().clientLockHeld(client); })
         .get();
 }
 

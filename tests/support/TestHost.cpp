@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -128,6 +129,12 @@ void ensureCommandDistributor() {
     }
 }
 
+void failDeadlocked(const std::string& what) {
+    ADD_FAILURE() << what << " did not finish in time: a deadlock";
+    std::cerr << "DEADLOCK: " << what << " did not finish in time; the test binary ends here" << std::endl;
+    std::_Exit(1);
+}
+
 namespace {
 class HostEnvironment : public ::testing::Environment {
 public:
@@ -139,6 +146,18 @@ public:
     }
     void TearDown() override { cmddistributor::CmdDistributor::stopCurrent(); }
 };
+
+// The framework keeps the tables that a test's views made, and a table answers option-list
+// changes while it lives: each test starts with no view and no table.
+class TableFrameworkReset : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        auto& framework = *ovi::OVIInstance::getInstance();
+        for (const long view : framework.getViewObjectManager()->views())
+            framework.getViewObjectManager()->unregisterView(view);
+        framework.tableFactories().clear();
+    }
+};
 } // namespace
 
 } // namespace kdtest
@@ -146,5 +165,6 @@ public:
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new kdtest::HostEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new kdtest::TableFrameworkReset);
     return RUN_ALL_TESTS();
 }

@@ -3,11 +3,14 @@
 #include "cmddistributor/CmdDistributor.hpp"
 #include "datadictionary/DictionaryStore.hpp"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,6 +91,29 @@ std::vector<std::string> describe(const std::vector<kdvm::HostArg>& args);
 
 // Restarts the command distributor when a test stopped it.
 void ensureCommandDistributor();
+
+// Ends the test binary with a failure: a deadlocked thread can be neither joined nor freed, so a
+// test that meets one fails this way instead of hanging.
+[[noreturn]] void failDeadlocked(const std::string& what);
+
+// Waits for the future, at most the timeout, and gives its result; failDeadlocked when it
+// is not ready by then.
+template <class T>
+T finishWithin(std::future<T>& future, std::chrono::milliseconds timeout, const std::string& what) {
+    if (future.wait_for(timeout) != std::future_status::ready) failDeadlocked(what);
+    return future.get();
+}
+
+// Waits until the condition holds, at most the timeout; returns whether it held.
+template <class Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Runs work on the host's command thread, as the host runs dictionary work, and waits for it:
 // its result, or its exception, comes back here.

@@ -10,7 +10,6 @@
 
 #include "messages/MessageHandler.hpp"
 #include "ovi/Ovi.hpp"
-#include "publisher/WebPublisher.hpp"
 
 #include <Poco/JSON/Array.h>
 #include <gmock/gmock.h>
@@ -18,7 +17,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -337,38 +336,35 @@ TEST_F(OptionListTablesTest, ViewsOfTwoClientsAskingAtOnceEachGetWholeOptions) {
     MainController::getInstance().closeClient(13);
 }
 
-TEST_F(OptionListTablesTest, ATableDestroyedWhileItsAnswerRunsElsewhereWaitsForIt) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool answering = false, released = false;
-    const auto previous = WebPublisher::setSink([&](const std::string&, const std::u16string&, const std::string&) {
-        std::unique_lock<std::mutex> lock(mutex);
-        answering = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-    });
-    auto* table = zeltodata_function_class_table();
-    std::thread emitter([&] { OptionListManager::getInstance().notifyOptionListChanged(client, "FunctionClass"); });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return answering; });
+// The interleaving that froze the host: an answer to an option-list change waits for the
+// command thread while the command thread destroys the table. The destruction must not wait for
+// the answer, and the answer must end whole without its table.
+TEST_F(OptionListTablesTest, ATableDestroyedOnTheCommandThreadWhileItsAnswerWaitsThereReturnsAtOnce) {
+    const std::string names =
+        R"([{"id":"FastRam","label":"FastRam"},{"id":"SlowFlash","label":"SlowFlash"},{"id":"None","label":"None"}])";
+    for (Factory factory : {&zeltodata_zelto_group_data_dictionary_table, &zeltodata_function_class_table}) {
+        recorder.clear();
+        ovi::Table* table = factory();
+        std::thread emitter;
+        bool answerWaited = false;
+        auto destruction = std::async(std::launch::async, [&] {
+            kdtest::onCommandThread([&] {
+                const auto handOffs = cmddistributor::CmdDistributor::handOffCount();
+                emitter = std::thread(
+                    [] { OptionListManager::getInstance().notifyOptionListChanged(client, "MemorySection"); });
+                // The answer reloads the memory-section names: its hand-off queues behind this work.
+                answerWaited = kdtest::waitUntil(
+                    [&] { return cmddistributor::CmdDistributor::handOffCount() > handOffs; },
+                    std::chrono::seconds(5));
+                delete table;
+            });
+        });
+        kdtest::finishWithin(destruction, std::chrono::seconds(10), "a table's destruction on the command thread");
+        emitter.join();
+        EXPECT_TRUE(answerWaited) << "the answer never waited for the command thread";
+        EXPECT_EQ(recorder.texts(), std::vector<std::string>{update(R"({"MemorySection":)" + names + "}")});
+        EXPECT_TRUE(emit(client, "MemorySection").empty());
     }
-    std::atomic<bool> destroyed{false};
-    std::thread destroyer([&] {
-        delete table;
-        destroyed = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(destroyed) << "the table went while its answer was still running";
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
-    emitter.join();
-    destroyer.join();
-    EXPECT_TRUE(destroyed);
-    WebPublisher::setSink(previous);
 }
 
 } // namespace

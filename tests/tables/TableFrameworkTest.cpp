@@ -115,5 +115,41 @@ TEST_F(TableFrameworkTest, AViewOfAnUnknownTableOrWithoutAnEditorHasNoRows) {
     }
 }
 
+// Without a finder of its own the framework finds the module's exported factories, here in the
+// test binary that links the module, as it finds them in the module that a host loads.
+TEST(TableFrameworkFactoriesTest, AViewRegisteredThroughTheMessageHandlerShowsTheModulesTable) {
+    kdtest::ensureCommandDistributor();
+    kdstore::Repository::instance().loadText(tabletest::rowKindsJson());
+    MainController::getInstance().openDataDictionaryClient(editor, u"/p/rows.vndd");
+    MessageHandler handler(nullptr);
+    auto& requests = ovi::OVIInstance::getInstance()->tableRequests();
+    struct Case {
+        const char* storeHandler;
+        std::size_t columns;
+        std::size_t rows;
+        const char* firstName;
+    };
+    const Case cases[] = {
+        {"", 9, 7, "Own"},
+        {"zeltodata_memory_section_table", 6, 1, "Fast"},
+        {"zeltodata_function_class_table", 4, 0, nullptr},
+        {"zeltodata_runtime_environment_table", 3, 0, nullptr},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.storeHandler);
+        handler.handleMessage(kdl::i18n::to_ustring(
+            std::string(R"({"messageID":"registerClient","clientID":8302,"appClientID":8301,"storeHandler":")") +
+            item.storeHandler + "\"}"));
+        EXPECT_EQ(requests.columns(view).getArray("columns")->size(), item.columns);
+        EXPECT_EQ(requests.rows(view).getArray("rows")->size(), item.rows);
+        if (item.firstName)
+            EXPECT_THAT(text(requests.cells(view, {0})),
+                        ::testing::HasSubstr(std::string("\"Name\":\"") + item.firstName + "\""));
+        handler.handleMessage(u"{\"messageID\":\"unregisterClient\",\"clientID\":8302}");
+    }
+    MainController::getInstance().closeClient(editor);
+    kdstore::Repository::instance().clear();
+}
+
 } // namespace
 } // namespace zeltoapp

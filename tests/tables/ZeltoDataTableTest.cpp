@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -166,6 +169,69 @@ TEST_F(ZeltoDataTableTest, TheSourceCellIsTheRowsSourceTextWithoutADictionaryRea
     ASSERT_TRUE(source);
     EXPECT_EQ(source->extract<std::string>(), "Package Vanished");
     EXPECT_FALSE(std::unique_ptr<Poco::Dynamic::Var>(columns.front()->getCellValue(row, *adapter)));
+}
+
+struct LockedRequestCase {
+    const char* name;
+    std::function<void()> request;
+    std::function<bool()> answered;
+};
+
+// A table request of a client never overlaps another holder of the client's lock: it waits
+// while another thread holds the lock, and keeps it while it waits for the command thread.
+TEST_F(ZeltoDataTableTest, RowAndCellRequestsHoldTheClientsLockForTheirWholeRun) {
+    using namespace std::chrono_literals;
+    auto& main = MainController::getInstance();
+    rowsInView(3);
+    const auto columns = table.getColumns(rowsClient);
+    boost::ptr_vector<ovi::RowObject> rows;
+    const std::vector<LockedRequestCase> cases = {
+        {"getRows", [&] { table.getRows(rows, rowsClient); }, [&] { return !rows.empty(); }},
+        {"fillRows", [&] { table.fillRows({0, 1, 2}, rowsClient, columns, marshallers); },
+         [&] { return cells(1) != "{}"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.clear();
+        for (auto& row : rowObjects) row.rowJSON() = new Poco::JSON::Object;
+
+        std::promise<void> holding, release;
+        std::thread holder([&] {
+            ClientLock lock(rowsClient);
+            holding.set_value();
+            release.get_future().wait_for(10s);
+        });
+        holding.get_future().wait();
+        auto handOffs = cmddistributor::CmdDistributor::handOffCount();
+        auto request = std::async(std::launch::async, c.request);
+        EXPECT_EQ(request.wait_for(100ms), std::future_status::timeout) << "it ran while another thread held the lock";
+        EXPECT_EQ(cmddistributor::CmdDistributor::handOffCount(), handOffs);
+        release.set_value();
+        holder.join();
+        kdtest::finishWithin(request, 10s, std::string(c.name) + " after the lock was released");
+        EXPECT_TRUE(c.answered());
+
+        rows.clear();
+        std::promise<void> busy, free;
+        auto blocker = std::async(std::launch::async, [&] {
+            kdtest::onCommandThread([&] {
+                busy.set_value();
+                free.get_future().wait_for(10s);
+            });
+        });
+        busy.get_future().wait();
+        handOffs = cmddistributor::CmdDistributor::handOffCount();
+        request = std::async(std::launch::async, c.request);
+        EXPECT_TRUE(kdtest::waitUntil([&] { return cmddistributor::CmdDistributor::handOffCount() > handOffs; }, 5s))
+            << "it never waited for the command thread";
+        EXPECT_TRUE(std::async(std::launch::async, [&] { return main.clientLockHeld(rowsClient); }).get())
+            << "it let the lock go while it waited for the command thread";
+        free.set_value();
+        kdtest::finishWithin(blocker, 10s, "the work that kept the command thread busy");
+        kdtest::finishWithin(request, 10s, c.name);
+        EXPECT_TRUE(c.answered());
+        EXPECT_FALSE(main.clientLockHeld(rowsClient));
+    }
 }
 
 // A column whose cell read fails.
