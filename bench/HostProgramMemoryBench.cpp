@@ -1,13 +1,15 @@
 // The host program's peak resident memory per entry while it loads a large dictionary file,
-// over its peak with a file of one entry, so that the program and the module do not count.
+// over its peak with a file of one storage class, so that the program and the module do not count.
 #include "BenchRatios.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,33 +47,68 @@ void writeDictionaryFile(const std::filesystem::path& path, int storageClasses) 
             "\"bench.vndd\"}}}]}\n";
 }
 
-// The peak resident size in bytes of the host program playing a session that loads the file,
-// or a negative value when it did not run to its end.
+// The host program's peak resident size in bytes once it has loaded the file, read while it
+// waits for its next session line; negative when it did not get that far. What wait4 reports
+// would not do: a process spawned from this one starts with this one's peak.
 double peakOfLoading(const std::filesystem::path& folder, int storageClasses) {
     const auto file = folder / ("load" + std::to_string(storageClasses) + ".json");
-    const auto session = folder / ("load" + std::to_string(storageClasses) + ".session");
     writeDictionaryFile(file, storageClasses);
-    std::ofstream(session) << "{\"action\":\"load\",\"file\":\"" << file.filename().string() << "\"}\n";
-
+    int toHost[2];
+    int fromHost[2];
+    if (pipe2(toHost, O_CLOEXEC) != 0) return -1;
+    if (pipe2(fromHost, O_CLOEXEC) != 0) {
+        close(toHost[0]);
+        close(toHost[1]);
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, toHost[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromHost[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string program = KD_HOST_PROGRAM;
-    const std::string sessionPath = session.string();
-    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(sessionPath.c_str()), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    char session[] = "/dev/stdin";
+    char* arguments[] = {const_cast<char*>(program.c_str()), session, nullptr};
+    pid_t host = 0;
+    const int spawned = posix_spawn(&host, program.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) * 1024.0; // kilobytes on Linux
+    close(toHost[0]);
+    close(fromHost[1]);
+    if (spawned != 0) {
+        close(toHost[1]);
+        close(fromHost[0]);
+        return -1;
+    }
+
+    // The second line is no action: the host program answers it once the load is done.
+    const std::string lines = "{\"action\":\"load\",\"file\":\"" + file.string() + "\"}\n{\"action\":\"\"}\n";
+    std::string answer;
+    bool written = write(toHost[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    pollfd readable{fromHost[0], POLLIN, 0};
+    char block[4096];
+    while (written && answer.find('\n') == std::string::npos && poll(&readable, 1, 300000) == 1) {
+        const ssize_t got = read(fromHost[0], block, sizeof block);
+        if (got <= 0) break;
+        answer.append(block, static_cast<std::size_t>(got));
+    }
+    double peak = -1;
+    if (answer.find("\"line\":2,") != std::string::npos) {
+        std::ifstream status("/proc/" + std::to_string(host) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) * 1024.0; // in kB
+    } else {
+        kill(host, SIGKILL);
+    }
+    close(toHost[1]);
+    close(fromHost[0]);
+    int exit = 0;
+    waitpid(host, &exit, 0);
+    return peak;
 }
 
 void hostProgramPeak(benchmark::State& state, int storageClasses) {
-    char folderTemplate[] = "/tmp/kdbench-host-XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
+    std::string folderTemplate = (std::filesystem::temp_directory_path() / "kdbench-host-XXXXXX").string();
+    if (!mkdtemp(folderTemplate.data())) {
         state.SkipWithError("no temporary folder");
         return;
     }
