@@ -18,7 +18,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <regex>
 #include <set>
@@ -175,8 +174,7 @@ void SessionPlayer::perform(const std::string& text) {
 void SessionPlayer::load(const Poco::JSON::Object& action) {
     std::filesystem::path file = requiredString(action, "file");
     if (file.is_relative()) file = sessionFolder_ / file;
-    kdstore::Repository::instance().loadFile(file.string());
-    recordModelsOf(file);
+    recordModelsOf(kdstore::Repository::instance().loadFile(file.string()));
 }
 
 void SessionPlayer::model(const Poco::JSON::Object& action) {
@@ -194,18 +192,11 @@ void SessionPlayer::model(const Poco::JSON::Object& action) {
     models_[name] = vnBlockDiagramSet::addModel(name, handle, dictionary)->getHandle();
 }
 
-void SessionPlayer::recordModelsOf(const std::filesystem::path& file) {
+void SessionPlayer::recordModelsOf(const kdstore::LoadedFile& loaded) {
     // The host finds models by handle only: the file tells which name has which handle.
-    std::ifstream text(file);
-    const auto parsed = Poco::JSON::Parser().parse(text).extract<Poco::JSON::Object::Ptr>();
-    const auto models = parsed->getArray("models");
-    for (std::size_t i = 0; models && i < models->size(); ++i) {
-        const auto model = models->getObject(i);
-        if (!model || !model->has("name") || !model->has("handle")) continue;
-        const auto name = model->getValue<std::string>("name");
-        const auto handle = model->getValue<double>("handle");
-        const VNRootBD* loaded = vnBlockDiagramSet::handleToBlockDiagram(handle);
-        if (loaded && loaded->name() == name) models_[name] = handle;
+    for (const auto& [name, handle] : loaded.models) {
+        const VNRootBD* model = vnBlockDiagramSet::handleToBlockDiagram(handle);
+        if (model && model->name() == name) models_[name] = handle;
     }
 }
 

@@ -21,6 +21,7 @@ class COSPackage;
 }
 namespace kdstore {
 class Dictionary;
+struct LoadedFile;
 }
 
 // Plays a session: one JSON object a line, each a host action, in order, on the calling thread.
@@ -72,7 +73,7 @@ private:
     void closeContainer(const Poco::JSON::Object& action);
     void changeDictionaryParameter(const Poco::JSON::Object& action);
 
-    void recordModelsOf(const std::filesystem::path& file);
+    void recordModelsOf(const kdstore::LoadedFile& loaded);
     // Runs work on the command thread and waits for it; its exception leaves here.
     static void onCommandThread(std::function<void()> work);
 

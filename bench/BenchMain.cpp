@@ -110,6 +110,7 @@ std::vector<int> sectionSizes() {
 
 void registerHandOffBenchmarks();
 void registerMessageBenchmarks();
+void registerHostProgramMemoryBenchmarks();
 
 } // namespace kdbench
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
 
     kdbench::registerHandOffBenchmarks();
     kdbench::registerMessageBenchmarks();
+    kdbench::registerHostProgramMemoryBenchmarks();
 
     // The details go to standard error; standard output keeps the one table of figures.
     kdbench::RecordingReporter reporter;

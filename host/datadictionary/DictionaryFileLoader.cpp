@@ -1,5 +1,6 @@
 #include "datadictionary/DictionaryFileLoader.hpp"
 
+#include "datadictionary/DictionaryFileReader.hpp"
 #include "datadictionary/PropertySchema.hpp"
 #include "datadictionary/StoreSupport.hpp"
 #include "i18n/MessageCatalog.hpp"
@@ -10,6 +11,8 @@
 #include <Poco/JSON/Parser.h>
 
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -56,8 +59,9 @@ struct StagedDictionary {
     Dictionary::Kind kind = Dictionary::Kind::File;
     int status = 0;
     std::vector<std::pair<std::string, std::u16string>> links;
-    std::vector<std::pair<Entry, std::string>> entries; // with the place of each
+    std::deque<Entry> entries;
     std::vector<std::pair<std::string, std::vector<std::string>>> constraints;
+    std::string placeOfEntry(std::size_t index) const { return where + ".entries[" + std::to_string(index) + "]"; }
 };
 
 Entry parseEntry(const Object::Ptr& object, const std::string& where) {
@@ -106,8 +110,20 @@ Entry parseEntry(const Object::Ptr& object, const std::string& where) {
     return entry;
 }
 
-StagedDictionary parseDictionary(const Object::Ptr& object, const std::string& where, Dictionary::Kind kind,
+// An element of an array of entries, its faults placed relative to it (see EntryParser).
+Entry readEntry(const Var& element, const std::string* package) {
+    auto object = asObject(element, "");
+    if (!package) return parseEntry(object, "");
+    if (!object->has("package")) object->set("package", *package);
+    Entry entry = parseEntry(object, "");
+    if (!entry.isLegacy()) fail("", "a package holds legacy definitions only");
+    if (entry.package != *package) fail(".package", "differs from the package's name");
+    return entry;
+}
+
+StagedDictionary parseDictionary(DictionaryAsRead& read, const std::string& where, Dictionary::Kind kind,
                                  const std::string& defaultPath) {
+    const Object::Ptr& object = read.members;
     allowOnly(object, {"path", "status", "links", "entries", "constraints"}, where);
     StagedDictionary staged;
     staged.kind = kind;
@@ -130,11 +146,9 @@ StagedDictionary parseDictionary(const Object::Ptr& object, const std::string& w
         }
     }
     if (object->has("entries")) {
-        const auto entries = asArray(object->get("entries"), staged.where + ".entries");
-        for (std::size_t i = 0; i < entries->size(); ++i) {
-            const std::string at = staged.where + ".entries[" + std::to_string(i) + "]";
-            staged.entries.emplace_back(parseEntry(asObject(entries->get(i), at), at), at);
-        }
+        asArray(object->get("entries"), staged.where + ".entries");
+        if (read.entries.faulty()) read.entries.throwFault(staged.where + ".entries");
+        staged.entries = std::move(read.entries.entries);
     }
     if (object->has("constraints")) {
         for (const auto& constraint : *asObject(object->get("constraints"), staged.where + ".constraints")) {
@@ -152,7 +166,7 @@ StagedDictionary parseDictionary(const Object::Ptr& object, const std::string& w
 std::vector<std::string> memorySectionsOf(const StagedDictionary& staged) {
     std::vector<std::string> names;
     for (const auto& entry : staged.entries)
-        if (entry.first.section == MemorySectionsSection) names.push_back(entry.first.name());
+        if (entry.section == MemorySectionsSection) names.push_back(entry.name());
     return names;
 }
 
@@ -179,18 +193,18 @@ std::vector<std::string> reachableMemorySections(const StagedDictionary& staged,
 void checkEntries(const StagedDictionary& staged, const std::vector<std::string>& memorySections) {
     std::set<std::string> uuids;
     std::set<std::pair<std::string, std::string>> names;
-    for (const auto& item : staged.entries) {
-        const Entry& entry = item.first;
-        const std::string& where = item.second;
-        if (!uuids.insert(entry.uuid).second) fail(where + ".uuid", "the UUID " + entry.uuid + " is used twice");
+    for (std::size_t i = 0; i < staged.entries.size(); ++i) {
+        const Entry& entry = staged.entries[i];
+        if (!uuids.insert(entry.uuid).second)
+            fail(staged.placeOfEntry(i) + ".uuid", "the UUID " + entry.uuid + " is used twice");
         if (!names.insert({entry.section, entry.name()}).second)
-            fail(where, "the name \"" + entry.name() + "\" is used twice in " + entry.section);
+            fail(staged.placeOfEntry(i), "the name \"" + entry.name() + "\" is used twice in " + entry.section);
         const auto* schema = PropertySchema::forClass(entry.entryClass);
         for (const auto& property : entry.properties) {
             const auto* definition = schema->find(property.first);
             if (!definition) continue;
             if (auto objection = checkPropertyValue(*definition, entry.entryClass, property.second, memorySections))
-                fail(where + ".properties." + property.first, objection->what());
+                fail(staged.placeOfEntry(i) + ".properties." + property.first, objection->what());
         }
     }
     for (const auto& constraint : staged.constraints)
@@ -200,9 +214,10 @@ void checkEntries(const StagedDictionary& staged, const std::vector<std::string>
                      "\"" + name + "\" is not a storage class of this dictionary");
 }
 
-std::shared_ptr<Dictionary> build(const StagedDictionary& staged) {
+// Moves the entries into the dictionary, releasing each as it goes.
+std::shared_ptr<Dictionary> build(StagedDictionary& staged) {
     auto dictionary = std::make_shared<Dictionary>(staged.path, staged.kind);
-    for (const auto& entry : staged.entries) dictionary->loadEntry(entry.first);
+    for (; !staged.entries.empty(); staged.entries.pop_front()) dictionary->loadEntry(std::move(staged.entries.front()));
     for (const auto& link : staged.links) dictionary->addLink(link.first, link.second);
     for (const auto& constraint : staged.constraints) dictionary->loadConstraint(constraint.first, constraint.second);
     dictionary->setStatus(staged.status);
@@ -211,32 +226,35 @@ std::shared_ptr<Dictionary> build(const StagedDictionary& staged) {
 
 } // namespace
 
-DictionaryFileContents DictionaryFileLoader::parse(const std::string& jsonText) {
-    Var document;
+DictionaryFileContents DictionaryFileLoader::parse(std::string jsonText) {
+    FileAsRead file;
     try {
-        Poco::JSON::Parser parser;
-        document = parser.parse(jsonText);
+        Poco::JSON::Parser parser(new DictionaryFileReader(file, readEntry));
+        parser.parse(jsonText);
     } catch (const Poco::Exception& error) {
         fail(origin_, "not valid JSON (" + error.displayText() + ")");
     }
-    const auto root = asObject(document, origin_);
+    std::string().swap(jsonText); // only the entries read from it are needed now
+    const auto root = asObject(file.root, origin_);
     allowOnly(root, {"dictionaries", "models", "packages"}, origin_);
 
     std::vector<StagedDictionary> staged;
     std::vector<std::pair<std::string, double>> models; // name and handle, one per model dictionary
     if (root->has("dictionaries")) {
-        const auto list = asArray(root->get("dictionaries"), origin_ + ": dictionaries");
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        asArray(root->get("dictionaries"), origin_ + ": dictionaries");
+        for (std::size_t i = 0; i < file.dictionaries.size(); ++i) {
             const std::string at = origin_ + ": dictionaries[" + std::to_string(i) + "]";
-            staged.push_back(parseDictionary(asObject(list->get(i), at), at, Dictionary::Kind::File, ""));
+            if (!file.dictionaries[i]) fail(at, "expected a JSON object");
+            staged.push_back(parseDictionary(*file.dictionaries[i], at, Dictionary::Kind::File, ""));
         }
     }
     const std::size_t fileCount = staged.size();
     if (root->has("models")) {
-        const auto list = asArray(root->get("models"), origin_ + ": models");
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        asArray(root->get("models"), origin_ + ": models");
+        for (std::size_t i = 0; i < file.models.size(); ++i) {
             const std::string at = origin_ + ": models[" + std::to_string(i) + "]";
-            const auto model = asObject(list->get(i), at);
+            if (!file.models[i]) fail(at, "expected a JSON object");
+            const auto& model = file.models[i]->members;
             allowOnly(model, {"name", "handle", "dictionary"}, at);
             const std::string name = optionalString(model, "name", at);
             if (name.empty()) fail(at, "missing \"name\"");
@@ -247,9 +265,13 @@ DictionaryFileContents DictionaryFileLoader::parse(const std::string& jsonText) 
                 handle = value.convert<double>();
                 if (!std::isfinite(handle) || handle < 0.0) fail(at + ".handle", "expected a positive number or 0");
             }
-            const auto dictionary = model->has("dictionary") ? asObject(model->get("dictionary"), at + ".dictionary")
-                                                             : Object::Ptr(new Object);
-            staged.push_back(parseDictionary(dictionary, at + ".dictionary", Dictionary::Kind::Model, name + ".kmdl"));
+            DictionaryAsRead none;
+            DictionaryAsRead* dictionary = &none;
+            if (model->has("dictionary")) {
+                asObject(model->get("dictionary"), at + ".dictionary");
+                dictionary = file.models[i]->dictionary.get();
+            }
+            staged.push_back(parseDictionary(*dictionary, at + ".dictionary", Dictionary::Kind::Model, name + ".kmdl"));
             models.emplace_back(name, handle);
         }
     }
@@ -258,18 +280,11 @@ DictionaryFileContents DictionaryFileLoader::parse(const std::string& jsonText) 
     if (root->has("packages")) {
         for (const auto& package : *asObject(root->get("packages"), origin_ + ": packages")) {
             const std::string at = origin_ + ": packages." + package.first;
-            const auto list = asArray(package.second, at);
-            std::vector<Entry> entries;
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const std::string entryAt = at + "[" + std::to_string(i) + "]";
-                auto object = asObject(list->get(i), entryAt);
-                if (!object->has("package")) object->set("package", package.first);
-                Entry entry = parseEntry(object, entryAt);
-                if (!entry.isLegacy()) fail(entryAt, "a package holds legacy definitions only");
-                if (entry.package != package.first) fail(entryAt + ".package", "differs from the package's name");
-                entries.push_back(std::move(entry));
-            }
-            contents.packages.emplace(package.first, std::move(entries));
+            asArray(package.second, at);
+            auto& read = file.packages.at(package.first);
+            if (read.faulty()) read.throwFault(at);
+            contents.packages.emplace(package.first, std::vector<Entry>(std::make_move_iterator(read.entries.begin()),
+                                                                        std::make_move_iterator(read.entries.end())));
         }
     }
 

@@ -26,7 +26,8 @@ struct DictionaryFileContents {
 class DictionaryFileLoader {
 public:
     explicit DictionaryFileLoader(std::string origin) : origin_(std::move(origin)) {}
-    DictionaryFileContents parse(const std::string& jsonText);
+    // The text is parsed once, and released before the dictionaries are built: move it in.
+    DictionaryFileContents parse(std::string jsonText);
 
 private:
     std::string origin_;

@@ -149,16 +149,23 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// What one dictionary file defined.
+struct KDHOST_API LoadedFile {
+    std::vector<std::shared_ptr<Dictionary>> dictionaries; // files first, then the models' own
+    // Each model's name and handle as the file gives them (0 where the host picked a fresh one).
+    std::vector<std::pair<std::string, double>> models;
+};
+
 // Every dictionary of the process, by path: files loaded from the documented JSON format and
 // models' own dictionaries.
 class KDHOST_API Repository {
 public:
     static Repository& instance();
 
-    // Loads a dictionary file (JSON, see examples/README.md); returns the dictionaries it
-    // defined. Throws std::runtime_error with a readable text for a malformed file.
-    std::vector<std::shared_ptr<Dictionary>> loadFile(const std::string& jsonPath);
-    std::vector<std::shared_ptr<Dictionary>> loadText(const std::string& jsonText);
+    // Loads a dictionary file (JSON, see examples/README.md). Throws std::runtime_error with a
+    // readable text for a malformed file.
+    LoadedFile loadFile(const std::string& jsonPath);
+    LoadedFile loadText(const std::string& jsonText);
 
     std::shared_ptr<Dictionary> find(const std::u16string& path) const;
     // The open dictionary file of that path, or of that file name when one file has it.

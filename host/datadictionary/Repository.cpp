@@ -4,20 +4,24 @@
 #include "models/BlockDiagram.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace kdstore {
 
 namespace {
 
-std::vector<std::shared_ptr<Dictionary>> commit(DictionaryFileContents contents) {
+LoadedFile commit(DictionaryFileContents contents) {
     auto& repository = Repository::instance();
     for (auto& package : contents.packages) repository.addPackage(package.first, std::move(package.second));
     for (const auto& dictionary : contents.dictionaries) repository.add(dictionary);
-    for (const auto& model : contents.models) vnBlockDiagramSet::addModel(model.name, model.handle, model.dictionary);
-    return contents.dictionaries;
+    LoadedFile loaded{std::move(contents.dictionaries), {}};
+    for (const auto& model : contents.models) {
+        vnBlockDiagramSet::addModel(model.name, model.handle, model.dictionary);
+        loaded.models.emplace_back(model.name, model.handle);
+    }
+    return loaded;
 }
 
 } // namespace
@@ -28,15 +32,20 @@ Repository& Repository::instance() {
     return *repository;
 }
 
-std::vector<std::shared_ptr<Dictionary>> Repository::loadFile(const std::string& jsonPath) {
+LoadedFile Repository::loadFile(const std::string& jsonPath) {
     std::ifstream file(jsonPath, std::ios::binary);
     if (!file) throw std::runtime_error(jsonPath + ": the dictionary file cannot be read");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return commit(DictionaryFileLoader(jsonPath).parse(text.str()));
+    // Read in place, so that the text is held once.
+    std::string text;
+    std::error_code noSize;
+    const auto size = std::filesystem::file_size(jsonPath, noSize);
+    if (!noSize) text.reserve(size);
+    char block[1 << 16];
+    while (file.read(block, sizeof block) || file.gcount() > 0) text.append(block, file.gcount());
+    return commit(DictionaryFileLoader(jsonPath).parse(std::move(text)));
 }
 
-std::vector<std::shared_ptr<Dictionary>> Repository::loadText(const std::string& jsonText) {
+LoadedFile Repository::loadText(const std::string& jsonText) {
     return commit(DictionaryFileLoader("dictionary text").parse(jsonText));
 }
 
