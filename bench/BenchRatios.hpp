@@ -27,9 +27,6 @@ struct Figure {
     double bound;
 };
 
-// The median round trip to the command thread, measured beside its floor.
-extern const Quantity commandThreadRoundTrip;
-
 void addFigure(Figure figure);
 const std::vector<Figure>& figures();
 

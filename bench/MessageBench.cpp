@@ -465,7 +465,14 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
     double floorTime = 0;
     zeltoapp::runOnCommandThread<void>("bench", [&] { floorTime = secondsPerStep(10, floor); });
     const int steps = tinyRun() ? 1 : std::max(1, static_cast<int>(1e-3 / floorTime));
-    std::vector<double> floors, onCommandThread, fromMessageThread;
+    // As many round trips per round as the module makes hand-offs, measured beside it: the
+    // round trip moves with the load of the machine more than the bounds leave room for.
+    const auto counted = cmddistributor::CmdDistributor::handOffCount();
+    onModule();
+    const int roundTrips = std::max(1, static_cast<int>(cmddistributor::CmdDistributor::handOffCount() - counted) * steps);
+    int emptyRuns = 0;
+    const auto roundTrip = [&emptyRuns] { zeltoapp::runOnCommandThread<void>("bench", [&emptyRuns] { ++emptyRuns; }); };
+    std::vector<double> floors, onCommandThread, fromMessageThread, roundTripTimes;
     std::uint64_t handOffs = 0;
     std::size_t replies = 0;
     for (const auto& message : sent) replies += message.size();
@@ -476,6 +483,7 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
             floors.push_back(secondsPerStep(steps, floor));
             onCommandThread.push_back(secondsPerStep(steps, onModule));
         });
+        roundTripTimes.push_back(secondsPerStep(roundTrips, roundTrip));
         const auto before = cmddistributor::CmdDistributor::handOffCount();
         fromMessageThread.push_back(secondsPerStep(steps, onModule));
         handOffs += cmddistributor::CmdDistributor::handOffCount() - before;
@@ -483,6 +491,7 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
     state.counters["floor_s"] = median(floors);
     state.counters["command_s"] = median(onCommandThread);
     state.counters["message_s"] = median(fromMessageThread);
+    state.counters["roundtrip_s"] = median(roundTripTimes);
     state.counters["handoffs"] = static_cast<double>(handOffs) / (static_cast<double>(steps) * state.iterations());
     state.counters["replies"] = static_cast<double>(replies);
 }
@@ -594,7 +603,7 @@ void registerMessageBenchmarks() {
         addFigure({kind.name + ": message thread / (command thread + hand-offs) (1k)",
                    perStep(kind.name, 1000, "message_s"),
                    {perStep(kind.name, 1000, "command_s"),
-                    {commandThreadRoundTrip.benchmark, commandThreadRoundTrip.counter, {perStep(kind.name, 1000, "handoffs")}}},
+                    perStep(kind.name, 1000, "roundtrip_s", {perStep(kind.name, 1000, "handoffs")})},
                    1.15});
     // Linear by nature: their growth over the growth of their floor, (a100k / a10k) / (f100k / f10k).
     const std::string linearKind = "storageClassesForModelElement";
