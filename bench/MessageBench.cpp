@@ -288,8 +288,9 @@ std::string checkStorageClasses(int size, const Side& side) {
 // file path and one host-language call (each then undone as above); requestCodePreview: the
 // host-language call whose text is the reply; requestRowInfo: the look-up, class, packaging and
 // one read per item, the reply's values the floor's reads; storageClassesForModelElement: the two
-// listings, one name read per listed class and the two lists of the reply. Every one decodes,
-// parses, stringifies and encodes as the host's interfaces require.
+// listings, one name read per listed class and the two lists of the reply. A change that the
+// module answers with the memory-section option list costs the floor one reload of those names.
+// Every one decodes, parses, stringifies and encodes as the host's interfaces require.
 std::vector<Kind> kinds() {
     return {
         {"registerClient",

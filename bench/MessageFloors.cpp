@@ -181,20 +181,45 @@ void requestCodePreview(Message& message) {
     message.built.push_back({"/zelto/zeltoApp", reply});
 }
 
-// The client's memory-section names and "None", read once as the module's controller keeps them.
+// The dictionary's memory-section names followed by "None".
+std::vector<std::string> readMemorySectionOptions(const zeltodictionary::DataModelConnection& connection) {
+    auto& client = VnZeltoDataClient::getInstance();
+    static const int type = zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(kdstore::MemorySectionsSection);
+    vndiag::util::diagnostics diagnostics;
+    std::vector<zeltodictionary::ZeltoDataReference> sections;
+    client.getEntriesOfType(connection, type, sections, diagnostics);
+    std::vector<std::string> options;
+    options.reserve(sections.size() + 1);
+    for (const auto& section : sections) options.push_back(client.getPropertyAsString(section, "DisplayName", diagnostics));
+    options.push_back("None");
+    return options;
+}
+
+// Read once, as the module's controller keeps them until a change asks for a reload.
 const std::vector<std::string>& memorySectionOptions(const zeltodictionary::DataModelConnection& connection) {
-    static const std::vector<std::string> names = [&connection] {
-        auto& client = VnZeltoDataClient::getInstance();
-        const int type = zeltodictionary::ZeltoDataHelper::getZeltoDataTypeForTypeString(kdstore::MemorySectionsSection);
-        vndiag::util::diagnostics diagnostics;
-        std::vector<zeltodictionary::ZeltoDataReference> sections;
-        client.getEntriesOfType(connection, type, sections, diagnostics);
-        std::vector<std::string> options;
-        for (const auto& section : sections) options.push_back(client.getPropertyAsString(section, "DisplayName", diagnostics));
-        options.push_back("None");
-        return options;
-    }();
+    static const std::vector<std::string> names = readMemorySectionOptions(connection);
     return names;
+}
+
+// A change of the memory sections makes the table push the client's list anew: one reload of
+// the names, and the message built from them.
+void pushMemorySectionOptions(const Reply& sent, std::vector<Reply>& built) {
+    const auto lists = sent.object->getObject("optionLists");
+    if (!lists || !lists->has("MemorySection")) return;
+    Poco::JSON::Array::Ptr options = new Poco::JSON::Array;
+    for (const auto& name : readMemorySectionOptions(localConnection())) {
+        Poco::JSON::Object::Ptr option = new Poco::JSON::Object;
+        option->set("id", name);
+        option->set("label", name);
+        options->add(option);
+    }
+    Poco::JSON::Object::Ptr optionLists = new Poco::JSON::Object;
+    optionLists->set("MemorySection", options);
+    Poco::JSON::Object::Ptr reply = new Poco::JSON::Object;
+    reply->set("clientID", sent.object->getValue<std::string>("clientID"));
+    reply->set("messageID", "updateOptionLists");
+    reply->set("optionLists", optionLists);
+    built.push_back({sent.channel, reply});
 }
 
 bool isMemorySectionField(const std::string& field) {
@@ -336,6 +361,8 @@ void floorMessage(const std::u16string& original, const std::vector<Reply>& sent
     const std::string messageID = tree.get("messageID", "");
     for (const auto& floor : messageFloors)
         if (messageID == floor.messageID) floor.work(message);
+    for (const auto& reply : sent)
+        if (reply.messageID() == "updateOptionLists") pushMemorySectionOptions(reply, built);
     // In the module's order: the floor's own reply where it made one, else the module's anew.
     for (const auto& reply : sent) {
         const std::string id = reply.messageID();
