@@ -18,6 +18,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <unordered_set>
 
@@ -226,10 +227,38 @@ bool isMemorySectionField(const std::string& field) {
     return field == "MemorySection" || field == "AccessMethod.MemorySection";
 }
 
+using Options = std::vector<std::pair<std::string, std::u16string>>;
+
+// The fixed options of a pane's item, by field, as the module first sent them (none for an item
+// without options): data that the floor, like the module, has before the request.
+const Options* fixedOptionsOf(const std::string& field, const std::string& additionalInfo) {
+    static std::map<std::string, Options> known;
+    auto found = known.find(field);
+    if (found == known.end()) {
+        Options options;
+        const auto parsed = ovi::JSONAdapter::parseJSONObject(additionalInfo);
+        if (parsed && parsed->has("optionStore")) {
+            for (const auto& option : *parsed->getArray("optionStore")) {
+                const auto& object = *option.extract<Poco::JSON::Object::Ptr>();
+                options.emplace_back(object.getValue<std::string>("value"),
+                                     toUtf16(object.getValue<std::string>("label")));
+            }
+        }
+        found = known.emplace(field, std::move(options)).first;
+    }
+    return found->second.empty() ? nullptr : &found->second;
+}
+
+std::string optionsText(const Poco::JSON::Object& options) {
+    std::ostringstream text;
+    options.stringify(text, 0);
+    return text.str();
+}
+
 // The connections, the look-up, the class, the packaging, and per item of the pane the module
 // sent: one catalogue look-up of a prompt (of one fixed key: a look-up costs the same whichever
-// it is), one read of its value, and for a memory-section item its options built from the
-// client's names. The other items' fixed options are taken as the module wrote them.
+// it is), one read of its value, and its options built and written: a memory-section item's
+// from the client's names, the others' from their fixed lists.
 void requestRowInfo(Message& message) {
     const ptree& data = message.tree.get_child("data");
     auto& client = VnZeltoDataClient::getInstance();
@@ -258,11 +287,10 @@ void requestRowInfo(Message& message) {
             std::string value = client.getPropertyAsString(reference, field == "Name" ? "DisplayName" : field, diagnostics);
             if (isMemorySectionField(field)) {
                 if (value.empty()) value = "None";
-                const Poco::JSON::Object options =
-                    ovi::ColumnObject::getDropDownOption("optionStore", memorySectionOptions(connection));
-                std::ostringstream text;
-                options.stringify(text, 0);
-                item->set("additionalInfo", text.str());
+                item->set("additionalInfo",
+                          optionsText(ovi::ColumnObject::getDropDownOption("optionStore", memorySectionOptions(connection))));
+            } else if (const Options* options = fixedOptionsOf(field, from.getValue<std::string>("additionalInfo"))) {
+                item->set("additionalInfo", optionsText(ovi::ColumnObject::getDropDownOption("optionStore", *options)));
             }
             item->set("value", value);
             items->add(item);
