@@ -139,7 +139,7 @@ void updateRow(Message& message) {
                                                      boost::any(toUtf16(property.second.get<std::string>("value"))),
                                                      diagnostics);
     }
-    rows.front().setPropertyStdString(ovi::strings::RowValue, "");
+    if (!rows.empty()) rows.front().setPropertyStdString(ovi::strings::RowValue, "");
 }
 
 // The connections and the store's undo.
