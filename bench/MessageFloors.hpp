@@ -22,9 +22,10 @@ extern const std::u16string floorDictionaryPath;
 // module has to use: the UTF-16 text decoded by the host's converter, parsed with
 // Boost.PropertyTree, the store and host calls that the message needs made once each, the
 // replies built as POCO objects, written compactly, encoded to UTF-16 and published. `sent` is
-// what the module published for the same message: a reply whose content comes from the store is
-// built from the floor's own reads; the others (acknowledgements, refreshes) are built anew with
-// the same members.
+// what the module published for the same message: a reply whose content comes from the store or
+// the host (code preview, row information, storage classes, memory-section options) is built
+// from the floor's own calls; the others (acknowledgements, reports, refreshes) are built anew
+// with the same members.
 void floorMessage(const std::u16string& message, const std::vector<Reply>& sent);
 
 } // namespace kdbench
