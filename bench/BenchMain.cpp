@@ -18,6 +18,7 @@ namespace kdbench {
 
 namespace {
 bool tiny = false;
+bool checkFailed = false;
 
 std::vector<Figure>& figureList() {
     static std::vector<Figure> list;
@@ -36,14 +37,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.error_occurred || run.iterations == 0) continue;
-            // With repetitions, a figure takes each benchmark's median run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            Measured& measured = results[run.run_name.function_name];
+            // With repetitions, a figure takes each benchmark's median run and states the spread
+            // of the runs.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median" && run.aggregate_name != "stddev")
+                continue;
+            auto& table = run.aggregate_name == "stddev" ? spreads : results;
+            Measured& measured = table[run.run_name.function_name];
             measured.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& counter : run.counters) measured.counters[counter.first] = counter.second.value;
         }
     }
     std::map<std::string, Measured> results;
+    std::map<std::string, Measured> spreads; // the standard deviation over the repetitions
 };
 
 // The quantity, or a negative value when its benchmark did not run.
@@ -64,9 +69,27 @@ double quantity(const std::map<std::string, Measured>& results, const Quantity& 
     return value;
 }
 
-int printFigures(const std::map<std::string, Measured>& results) {
+// The largest spread of the quantities a figure is made of, relative to their medians; negative
+// when a run had no repetitions.
+double noise(const RecordingReporter& reporter, const Quantity& wanted) {
+    const Quantity base{wanted.benchmark, wanted.counter, {}};
+    const double middle = quantity(reporter.results, base);
+    const double spread = quantity(reporter.spreads, base);
+    double largest = middle > 0 && spread >= 0 ? spread / middle : -1;
+    for (const auto& factor : wanted.factors) largest = std::max(largest, noise(reporter, factor));
+    return largest;
+}
+
+double figureNoise(const RecordingReporter& reporter, const Figure& figure) {
+    double largest = noise(reporter, figure.value);
+    for (const auto& denominator : figure.denominators) largest = std::max(largest, noise(reporter, denominator));
+    return largest;
+}
+
+int printFigures(const RecordingReporter& reporter) {
+    const auto& results = reporter.results;
     int outOfBound = 0;
-    std::printf("\n%-62s %12s %10s\n", "figure", "value", "bound");
+    std::printf("\n%-84s %12s %10s %7s\n", "figure", "value", "bound", "noise");
     for (const auto& figure : figureList()) {
         double value = quantity(results, figure.value);
         if (!figure.denominators.empty() && value >= 0) {
@@ -79,13 +102,16 @@ int printFigures(const std::map<std::string, Measured>& results) {
             value = floor > 0 ? value / floor : -1;
         }
         if (value < 0) {
-            std::printf("%-62s %12s %10.2f  missing\n", figure.label.c_str(), "-", figure.bound);
+            std::printf("%-84s %12s %10.2f %7s  missing\n", figure.label.c_str(), "-", figure.bound, "-");
             ++outOfBound;
             continue;
         }
         const bool within = value <= figure.bound;
         if (!within) ++outOfBound;
-        std::printf("%-62s %12.2f %10.2f  %s\n", figure.label.c_str(), value, figure.bound,
+        const double spread = figureNoise(reporter, figure);
+        char noiseText[16] = "-";
+        if (spread >= 0) std::snprintf(noiseText, sizeof noiseText, "%.0f%%", spread * 100);
+        std::printf("%-84s %12.2f %10.2f %7s  %s\n", figure.label.c_str(), value, figure.bound, noiseText,
                     within ? "ok" : "OUT OF BOUND");
     }
     return outOfBound;
@@ -96,6 +122,12 @@ int printFigures(const std::map<std::string, Measured>& results) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+void failCheck(benchmark::State& state, const std::string& what) {
+    std::fprintf(stderr, "bench: check failed: %s\n", what.c_str());
+    state.SkipWithError(what.c_str());
+    checkFailed = true;
 }
 
 void addFigure(Figure figure) { figureList().push_back(std::move(figure)); }
@@ -141,8 +173,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     int outOfBound = 0;
-    if (!kdbench::tinyRun()) outOfBound = kdbench::printFigures(reporter.results);
+    if (!kdbench::tinyRun()) {
+        outOfBound = kdbench::printFigures(reporter);
+        std::printf("%d figures out of bound\n", outOfBound);
+    }
     cmddistributor::CmdDistributor::stopCurrent();
-    if (outOfBound) std::printf("%d figures out of bound\n", outOfBound);
-    return 0;
+    return kdbench::checkFailed ? 1 : 0;
 }

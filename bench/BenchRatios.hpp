@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 namespace kdbench {
 
 // A benchmark's real time per iteration in seconds, or one of its counters, times the product
@@ -14,16 +18,14 @@ struct Quantity {
     std::vector<Quantity> factors;
 };
 
-// A figure of the table: a quantity, or a quantity over the sum of others, against its bound.
+// A figure of the table: a quantity, or a quantity over the sum of others, against its bound. A
+// new row is a benchmark registered from main() and one addFigure naming its quantities.
 struct Figure {
     std::string label;
     Quantity value;
     std::vector<Quantity> denominators;
     double bound;
 };
-
-// The median round trip to the command thread, measured beside its floor.
-extern const Quantity commandThreadRoundTrip;
 
 void addFigure(Figure figure);
 const std::vector<Figure>& figures();
@@ -37,6 +39,10 @@ double secondsPerStep(int steps, Step step) {
 }
 
 double median(std::vector<double> values);
+
+// A benchmark whose work did not have its effect: it is skipped, its figures are missing, and
+// the run fails.
+void failCheck(benchmark::State& state, const std::string& what);
 
 // A run that only proves the benchmarks still work: one iteration each, small sizes.
 bool tinyRun();

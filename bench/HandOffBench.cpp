@@ -83,11 +83,9 @@ void handOffs(benchmark::State& state) {
 
 } // namespace
 
-const Quantity commandThreadRoundTrip{"handoff", "commandThread_s"};
-
 void registerHandOffBenchmarks() {
     benchmark::RegisterBenchmark("handoff", handOffs)->Iterations(tinyRun() ? 1 : 31);
-    addFigure({"command-thread round trip / ping-pong", commandThreadRoundTrip, {{"handoff", "pingpong_s"}}, 1.5});
+    addFigure({"command-thread round trip / ping-pong", {"handoff", "commandThread_s", {}}, {{"handoff", "pingpong_s", {}}}, 1.5});
 }
 
 } // namespace kdbench
