@@ -482,6 +482,9 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
         // ratio moved from run to run by more than the bounds leave room for.
         zeltoapp::runOnCommandThread<void>("bench", [&] {
             floors.push_back(secondsPerStep(steps, floor));
+            // A client's lock refuses the command thread; here it is only timed, with no other
+            // thread that could wait for it.
+            const cmddistributor::CommandThreadTimingScope timing;
             onCommandThread.push_back(secondsPerStep(steps, onModule));
         });
         roundTripTimes.push_back(secondsPerStep(roundTrips, roundTrip));

@@ -273,8 +273,19 @@ void requireCommandThread(const char* operation) {
     throw std::logic_error(text.str());
 }
 
+namespace {
+thread_local int timingScopes = 0;
+} // namespace
+
+CommandThreadTimingScope::CommandThreadTimingScope() {
+    requireCommandThread("cmddistributor::CommandThreadTimingScope");
+    ++timingScopes;
+}
+
+CommandThreadTimingScope::~CommandThreadTimingScope() { --timingScopes; }
+
 void forbidCommandThread(const char* operation) {
-    if (!isCommandThread()) return;
+    if (!isCommandThread() || timingScopes > 0) return;
     std::ostringstream text;
     text << operation << " never runs on the host's command thread; it was called there, on thread "
          << std::this_thread::get_id();

@@ -59,6 +59,17 @@ KDHOST_API void requireCommandThread(const char* operation);
 // std::logic_error naming the operation and the calling thread.
 KDHOST_API void forbidCommandThread(const char* operation);
 
+// While one lives on the command thread, forbidCommandThread lets that thread through. Only the
+// benchmarks make one: they time a whole message there, its hand-offs run at once, to set the
+// module's own work apart from the thread switches. No test and no session may.
+class KDHOST_API CommandThreadTimingScope {
+public:
+    CommandThreadTimingScope();
+    ~CommandThreadTimingScope();
+    CommandThreadTimingScope(const CommandThreadTimingScope&) = delete;
+    CommandThreadTimingScope& operator=(const CommandThreadTimingScope&) = delete;
+};
+
 } // namespace cmddistributor
 
 namespace kdvm {
