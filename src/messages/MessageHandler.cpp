@@ -74,8 +74,9 @@ void refuseLoneSurrogateEdit(const long& clientID, const std::string& storeHandl
 } // namespace
 
 std::u16string withDefaultStoreHandler(const std::u16string& message) {
-    static const std::u16string name = utf8ToUtf16(keys::storeHandler);
-    static const std::u16string value = utf8ToUtf16('"' + defaultStoreHandler + '"');
+    // Never destroyed: a host may still unregister views from its own exit handlers.
+    static const std::u16string& name = *new std::u16string(utf8ToUtf16(keys::storeHandler));
+    static const std::u16string& value = *new std::u16string(utf8ToUtf16('"' + defaultStoreHandler + '"'));
     // The message has been read already; only its "storeHandler" is written anew, into its own
     // text, as the framework gets a registration that names its store handler.
     std::u16string text = replaceMember(message, name, value);

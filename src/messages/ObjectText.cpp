@@ -1,6 +1,7 @@
 #include "messages/ObjectText.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zeltoapp {
 
@@ -48,12 +49,12 @@ int hexDigit(char16_t c) {
 
 // The escape at `at` (its backslash) read as one ASCII character, or -1 for any other.
 int escapedCharacter(const std::u16string& text, std::size_t at, std::size_t& length) {
-    static const std::u16string simple = u"\"\\/bfnrt";
-    static const std::u16string meaning = u"\"\\/\b\f\n\r\t";
+    constexpr std::u16string_view simple = u"\"\\/bfnrt";
+    constexpr std::u16string_view meaning = u"\"\\/\b\f\n\r\t";
     length = 2;
     if (at + 1 >= text.size()) return -1;
     const auto index = simple.find(text[at + 1]);
-    if (index != std::u16string::npos) return meaning[index];
+    if (index != std::u16string_view::npos) return meaning[index];
     if (text[at + 1] != 'u' || at + 6 > text.size()) return -1;
     length = 6;
     int code = 0;
