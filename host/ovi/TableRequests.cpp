@@ -74,11 +74,18 @@ Poco::JSON::Object TableRequests::columns(long clientID) {
 Poco::JSON::Object TableRequests::rows(long clientID) {
     const auto rows = views_.refreshRows(clientID);
     Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
+    // A row's object is a copy of the one of its flags with its source identifier set: cheaper
+    // than setting all three, and the rows are many.
+    Poco::JSON::Object byFlags[4];
+    for (int flags = 0; flags < 4; ++flags) {
+        byFlags[flags].set(keys::RowFlagA, (flags & 2) != 0);
+        byFlags[flags].set(keys::RowFlagB, (flags & 1) != 0);
+        byFlags[flags].set(keys::SourceID, -1);
+    }
     unsigned at = 0;
     for (const auto& row : rows->rows) {
-        Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-        json->set(keys::RowFlagA, row.getRowFlagA());
-        json->set(keys::RowFlagB, row.getRowFlagB());
+        Poco::JSON::Object::Ptr json =
+            new Poco::JSON::Object(byFlags[(row.getRowFlagA() ? 2 : 0) | (row.getRowFlagB() ? 1 : 0)]);
         json->set(keys::SourceID, row.getSourceID());
         list->set(at++, json);
     }
