@@ -473,6 +473,20 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
     const int roundTrips = std::max(1, static_cast<int>(cmddistributor::CmdDistributor::handOffCount() - counted) * steps);
     int emptyRuns = 0;
     const auto roundTrip = [&emptyRuns] { zeltoapp::runOnCommandThread<void>("bench", [&emptyRuns] { ++emptyRuns; }); };
+    // Each round trip as the message makes it: after the command thread has been idle for about
+    // the message's work per hand-off, since waking a thread that has idled costs more than a
+    // back-to-back one. The idle time itself is not counted.
+    const double idleBefore = floorTime * steps / roundTrips;
+    const auto roundTripAfterIdle = [&] {
+        double total = 0;
+        for (int i = 0; i < roundTrips; ++i) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(idleBefore);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            total += secondsPerStep(1, roundTrip);
+        }
+        return total / roundTrips;
+    };
     std::vector<double> floors, onCommandThread, fromMessageThread, roundTripTimes;
     std::uint64_t handOffs = 0;
     std::size_t replies = 0;
@@ -487,7 +501,10 @@ void messageKind(benchmark::State& state, const Kind& kind, int size) {
             const cmddistributor::CommandThreadTimingScope timing;
             onCommandThread.push_back(secondsPerStep(steps, onModule));
         });
-        roundTripTimes.push_back(secondsPerStep(roundTrips, roundTrip));
+        roundTripTimes.push_back(roundTripAfterIdle());
+        // Once untimed, so that the message thread starts as warm as the command thread does
+        // after the floor.
+        onModule();
         const auto before = cmddistributor::CmdDistributor::handOffCount();
         fromMessageThread.push_back(secondsPerStep(steps, onModule));
         handOffs += cmddistributor::CmdDistributor::handOffCount() - before;
