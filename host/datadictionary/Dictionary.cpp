@@ -157,6 +157,9 @@ struct Dictionary::Impl {
     std::unordered_map<int, Entry*> byId;
     std::unordered_map<std::string, std::set<int>> byUuid;
     std::map<std::pair<std::string, std::string>, std::set<int>> byName;
+    // By class, then section: a class's entries come in the order of `sections` without a walk
+    // of the others.
+    std::map<std::pair<std::string, std::string>, std::set<int>> byClass;
     Constraints constraints;
     std::vector<Step> undoSteps;
     std::vector<Step> redoSteps;
@@ -191,6 +194,7 @@ struct Dictionary::Impl {
         byId[id] = &stored;
         byUuid[stored.uuid].insert(id);
         byName[{stored.section, stored.name()}].insert(id);
+        byClass[{stored.entryClass, stored.section}].insert(id);
     }
 
     // Takes the entry out and returns it.
@@ -199,6 +203,7 @@ struct Dictionary::Impl {
         byId.erase(id);
         unindex(byUuid, entry.uuid, id);
         unindex(byName, std::make_pair(entry.section, entry.name()), id);
+        unindex(byClass, std::make_pair(entry.entryClass, entry.section), id);
         auto section = sections.find(entry.section);
         section->second.erase(id);
         if (section->second.empty()) sections.erase(section);
@@ -272,6 +277,16 @@ std::vector<int> Dictionary::idsOfSection(const std::string& section) const {
     if (found == impl_->sections.end()) return ids;
     ids.reserve(found->second.size());
     for (const auto& entry : found->second) ids.push_back(entry.first);
+    return ids;
+}
+
+std::vector<int> Dictionary::idsOfClass(const std::string& entryClass) const {
+    std::vector<int> ids;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    // The empty text sorts before every section.
+    for (auto it = impl_->byClass.lower_bound({entryClass, std::string()});
+         it != impl_->byClass.end() && it->first.first == entryClass; ++it)
+        ids.insert(ids.end(), it->second.begin(), it->second.end());
     return ids;
 }
 

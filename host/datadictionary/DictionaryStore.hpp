@@ -80,6 +80,8 @@ public:
     std::vector<std::pair<int, std::string>> entryClasses() const;
     // The identifiers of a section's entries, in the same order, without copying the entries.
     std::vector<int> idsOfSection(const std::string& section) const;
+    // The identifiers of a class's entries, in the same order, without walking the other classes.
+    std::vector<int> idsOfClass(const std::string& entryClass) const;
     boost::optional<Entry> entry(int id, Defaults defaults = Defaults::Filled) const;
     boost::optional<Entry> findByUuid(const std::string& uuid, Defaults defaults = Defaults::Filled) const;
     boost::optional<Entry> findByName(const std::string& section, const std::string& name,

@@ -144,9 +144,12 @@ void VnZeltoDataClient::getEntriesOfType(const DataModelConnection& connection, 
                                          vndiag::util::diagnostics& diagnostics) {
     references.clear();
     auto dictionary = openDictionary(connection, diagnostics);
-    if (!dictionary || type == CodeSpecifications::UnknownType) return;
-    for (const auto& [id, entryClass] : dictionary->entryClasses())
-        if (typeOfClass(entryClass) == type) references.emplace_back(dictionary, id);
+    if (!dictionary) return;
+    const std::string entryClass = classOfType(type);
+    if (entryClass.empty()) return;
+    const auto ids = dictionary->idsOfClass(entryClass);
+    references.reserve(ids.size());
+    for (int id : ids) references.emplace_back(dictionary, id);
 }
 
 void VnZeltoDataClient::getEntriesForModelElement(const DataModelConnection& connection,

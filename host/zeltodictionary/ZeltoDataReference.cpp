@@ -8,16 +8,36 @@
 
 namespace zeltodictionary {
 
+namespace {
+
+struct ClassType {
+    const char* entryClass;
+    int type;
+};
+
+// One class per type code and one type code per class.
+const ClassType classTypes[] = {
+    {"StorageClass", CodeSpecifications::StorageClassType},
+    {"LegacyStorageClass", CodeSpecifications::LegacyStorageClassType},
+    {"MemorySection", CodeSpecifications::MemorySectionType},
+    {"LegacyMemorySection", CodeSpecifications::LegacyMemorySectionType},
+    {"FunctionClass", CodeSpecifications::FunctionClassType},
+    {"AccessMethod", CodeSpecifications::AccessMethodType},
+    {"RTEDefinitions", CodeSpecifications::RTEDefinitionType},
+};
+
+} // namespace
+
 int typeOfClass(const std::string& entryClass) {
-    using namespace CodeSpecifications;
-    if (entryClass == "StorageClass") return StorageClassType;
-    if (entryClass == "LegacyStorageClass") return LegacyStorageClassType;
-    if (entryClass == "MemorySection") return MemorySectionType;
-    if (entryClass == "LegacyMemorySection") return LegacyMemorySectionType;
-    if (entryClass == "FunctionClass") return FunctionClassType;
-    if (entryClass == "AccessMethod") return AccessMethodType;
-    if (entryClass == "RTEDefinitions") return RTEDefinitionType;
-    return UnknownType;
+    for (const auto& classType : classTypes)
+        if (entryClass == classType.entryClass) return classType.type;
+    return CodeSpecifications::UnknownType;
+}
+
+std::string classOfType(int type) {
+    for (const auto& classType : classTypes)
+        if (type == classType.type) return classType.entryClass;
+    return {};
 }
 
 std::string sectionOfType(int type) {

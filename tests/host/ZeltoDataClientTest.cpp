@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +95,120 @@ TEST_F(ZeltoDataClientTest, ListingsFollowConnectionsInKeyOrderThenDictionaryOrd
     client.getEntriesOfType(connections.at("shared"), types::UnknownType, references, diagnostics);
     EXPECT_TRUE(references.empty());
     EXPECT_TRUE(diagnostics.empty());
+}
+
+// One change of a dictionary's history, and the memory sections that a look-up by type then gives.
+struct TypeListingStep {
+    const char* change;
+    std::function<void(kdstore::Dictionary&, vndiag::util::diagnostics&)> apply;
+    std::vector<std::string> memorySections;
+    std::vector<std::string> legacyMemorySections;
+};
+
+TEST_F(ZeltoDataClientTest, EntriesOfATypeFollowEveryChangeInTheOrderOfTheWholeDictionary) {
+    const auto made = [](const char* entryClass, const char* name) {
+        kdstore::Entry entry;
+        entry.entryClass = entryClass;
+        entry.properties = {{"DisplayName", name}};
+        return entry;
+    };
+    const auto idOf = [](const kdstore::Dictionary& dictionary, const char* name) {
+        return entryNamed(dictionary, name).id;
+    };
+    const auto undo = [](kdstore::Dictionary& dictionary, vndiag::util::diagnostics&) { ASSERT_TRUE(dictionary.undo()); };
+    const auto redo = [](kdstore::Dictionary& dictionary, vndiag::util::diagnostics&) { ASSERT_TRUE(dictionary.redo()); };
+    const TypeListingStep steps[] = {
+        {"as loaded", nullptr, {"FastRAM", "CalibFlash"}, {}},
+        {"add",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics& diagnostics) {
+             d.addEntry(made("MemorySection", "SlowRAM"), diagnostics);
+         },
+         {"FastRAM", "CalibFlash", "SlowRAM"},
+         {}},
+        {"remove the first",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics& diagnostics) {
+             d.removeEntry(idOf(d, "FastRAM"), diagnostics);
+         },
+         {"CalibFlash", "SlowRAM"},
+         {}},
+        {"undo the removal", undo, {"FastRAM", "CalibFlash", "SlowRAM"}, {}},
+        {"redo the removal", redo, {"CalibFlash", "SlowRAM"}, {}},
+        {"paste two classes at once",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics& diagnostics) {
+             d.addEntries({made("MemorySection", "PastedRAM"), made("LegacyMemorySection", "LegacyFlash")},
+                          diagnostics);
+         },
+         {"CalibFlash", "SlowRAM", "PastedRAM"},
+         {"LegacyFlash"}},
+        {"rename",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics& diagnostics) {
+             d.setProperty(idOf(d, "CalibFlash"), "Name", "BootFlash", diagnostics);
+         },
+         {"BootFlash", "SlowRAM", "PastedRAM"},
+         {"LegacyFlash"}},
+        {"cut a storage class",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics& diagnostics) {
+             d.removeEntry(idOf(d, "ImportedExtern"), diagnostics);
+         },
+         {"BootFlash", "SlowRAM", "PastedRAM"},
+         {"LegacyFlash"}},
+        {"remove of two classes at once",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics& diagnostics) {
+             d.removeEntries({idOf(d, "LegacyFlash"), idOf(d, "SlowRAM")}, diagnostics);
+         },
+         {"BootFlash", "PastedRAM"},
+         {}},
+        {"undo the removal of two", undo, {"BootFlash", "SlowRAM", "PastedRAM"}, {"LegacyFlash"}},
+        {"undo the cut", undo, {"BootFlash", "SlowRAM", "PastedRAM"}, {"LegacyFlash"}},
+        {"undo the rename", undo, {"CalibFlash", "SlowRAM", "PastedRAM"}, {"LegacyFlash"}},
+        {"undo the paste", undo, {"CalibFlash", "SlowRAM"}, {}},
+        {"redo the paste", redo, {"CalibFlash", "SlowRAM", "PastedRAM"}, {"LegacyFlash"}},
+        {"load", [&](kdstore::Dictionary& d, vndiag::util::diagnostics&) { d.loadEntry(made("MemorySection", "LoadedRAM")); },
+         {"CalibFlash", "SlowRAM", "PastedRAM", "LoadedRAM"},
+         {"LegacyFlash"}},
+        // Loading checks nothing: an entry kept in another section is listed where that section
+        // comes in the dictionary.
+        {"load into another section",
+         [&](kdstore::Dictionary& d, vndiag::util::diagnostics&) {
+             auto stray = made("MemorySection", "StrayRAM");
+             stray.section = "Zelto_Data.AccessMethods";
+             d.loadEntry(stray);
+         },
+         {"StrayRAM", "CalibFlash", "SlowRAM", "PastedRAM", "LoadedRAM"},
+         {"LegacyFlash"}},
+    };
+    const std::pair<int, const char*> typeClasses[] = {
+        {types::StorageClassType, "StorageClass"},         {types::LegacyStorageClassType, "LegacyStorageClass"},
+        {types::MemorySectionType, "MemorySection"},       {types::LegacyMemorySectionType, "LegacyMemorySection"},
+        {types::FunctionClassType, "FunctionClass"},       {types::AccessMethodType, "AccessMethod"},
+        {types::RTEDefinitionType, "RTEDefinitions"},
+    };
+    const DataModelConnection local = vndd::DDConnection(plant);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        vndiag::util::diagnostics diagnostics;
+        if (step.apply) step.apply(*plant, diagnostics);
+        ASSERT_TRUE(diagnostics.empty()) << diagnostics.at(0).what();
+        std::vector<ZeltoDataReference> references;
+        client.getEntriesOfType(local, types::MemorySectionType, references, diagnostics);
+        EXPECT_EQ(namesOf(references), step.memorySections);
+        client.getEntriesOfType(local, types::LegacyMemorySectionType, references, diagnostics);
+        EXPECT_EQ(namesOf(references), step.legacyMemorySections);
+        for (const auto& [type, entryClass] : typeClasses) {
+            SCOPED_TRACE(entryClass);
+            std::vector<int> walked;
+            for (const auto& entry : plant->entries(kdstore::Defaults::Omitted))
+                if (entry.entryClass == entryClass) walked.push_back(entry.id);
+            client.getEntriesOfType(local, type, references, diagnostics);
+            std::vector<int> listed;
+            for (const auto& reference : references) {
+                EXPECT_EQ(reference.dictionary(), plant);
+                listed.push_back(reference.entryId());
+            }
+            EXPECT_EQ(listed, walked);
+        }
+        EXPECT_TRUE(diagnostics.empty());
+    }
 }
 
 TEST_F(ZeltoDataClientTest, StorageClassesOfAModelElementFollowItsConstraint) {
