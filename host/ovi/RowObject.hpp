@@ -31,6 +31,18 @@ public:
         }
         return json_;
     }
+    // A new empty object for the cells, without making one first.
+    void resetRowJSON() {
+        json_ = new Poco::JSON::Object;
+        jsonMade_ = true;
+    }
+    // Hands the cells over and keeps none; the next use makes a new empty object.
+    Poco::SharedPtr<Poco::JSON::Object> takeRowJSON() {
+        Poco::SharedPtr<Poco::JSON::Object> taken;
+        taken.swap(json_);
+        jsonMade_ = false;
+        return taken;
+    }
     // The framework sends a row's cells only after they were marked updated.
     void rowJSONUpdated() { ++updates_; }
     int updateCount() const { return updates_; }

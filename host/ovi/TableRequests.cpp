@@ -10,20 +10,40 @@ namespace ovi {
 
 namespace {
 
+// The answer's keys, made once: a key made from its literal at every set is a text built anew.
+namespace keys {
+const std::string AdditionalInfo = "additionalInfo";
+const std::string DefaultOrderID = "defaultOrderID";
+const std::string Field = "field";
+const std::string FilterDatabaseColumn = "filterDatabaseColumn";
+const std::string ID = "id";
+const std::string IsDisplayedInFilter = "isDisplayedInFilter";
+const std::string Label = "label";
+const std::string MinWidth = "minWidth";
+const std::string RenderType = "renderType";
+const std::string ShortLabel = "shortLabel";
+const std::string Sortable = "sortable";
+const std::string WidthPercent = "widthPercent";
+const std::string RowFlagA = "rowFlagA";
+const std::string RowFlagB = "rowFlagB";
+const std::string SourceID = "sourceID";
+const std::string Cells = "cells";
+} // namespace keys
+
 Poco::JSON::Object::Ptr columnJSON(const ColumnObject& column) {
     Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-    json->set("additionalInfo", Poco::JSON::Object::Ptr(new Poco::JSON::Object(column.getAdditionalInfo())));
-    json->set("defaultOrderID", column.getDefaultOrderID());
-    json->set("field", column.getField());
-    json->set("filterDatabaseColumn", column.getFilterDatabaseColumn());
-    json->set("id", column.getID());
-    json->set("isDisplayedInFilter", column.getIsDisplayedInFilter());
-    json->set("label", kdl::i18n::to_string(column.getLocalizedLabel()));
-    json->set("minWidth", column.getMinWidth());
-    json->set("renderType", column.getRenderType());
-    json->set("shortLabel", kdl::i18n::to_string(column.getLocalizedShortLabel()));
-    json->set("sortable", column.getSortable());
-    json->set("widthPercent", column.getWidthPercent());
+    json->set(keys::AdditionalInfo, Poco::JSON::Object::Ptr(new Poco::JSON::Object(column.getAdditionalInfo())));
+    json->set(keys::DefaultOrderID, column.getDefaultOrderID());
+    json->set(keys::Field, column.getField());
+    json->set(keys::FilterDatabaseColumn, column.getFilterDatabaseColumn());
+    json->set(keys::ID, column.getID());
+    json->set(keys::IsDisplayedInFilter, column.getIsDisplayedInFilter());
+    json->set(keys::Label, kdl::i18n::to_string(column.getLocalizedLabel()));
+    json->set(keys::MinWidth, column.getMinWidth());
+    json->set(keys::RenderType, column.getRenderType());
+    json->set(keys::ShortLabel, kdl::i18n::to_string(column.getLocalizedShortLabel()));
+    json->set(keys::Sortable, column.getSortable());
+    json->set(keys::WidthPercent, column.getWidthPercent());
     return json;
 }
 
@@ -57,9 +77,9 @@ Poco::JSON::Object TableRequests::rows(long clientID) {
     unsigned at = 0;
     for (const auto& row : rows->rows) {
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-        json->set("rowFlagA", row.getRowFlagA());
-        json->set("rowFlagB", row.getRowFlagB());
-        json->set("sourceID", row.getSourceID());
+        json->set(keys::RowFlagA, row.getRowFlagA());
+        json->set(keys::RowFlagB, row.getRowFlagB());
+        json->set(keys::SourceID, row.getSourceID());
         list->set(at++, json);
     }
     return listAnswer("rows", list);
@@ -85,20 +105,22 @@ Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& v
     for (int index : indexes) {
         RowObject& row = rows->rows[static_cast<std::size_t>(index)];
         // Rows in view are drawn afresh.
-        row.rowJSON() = new Poco::JSON::Object;
+        row.resetRowJSON();
         int sourceID = row.getSourceID();
         sourceIDs.push_back(sourceID);
         marshallers.insert(sourceID, new SourceMarshaller(sourceID, row));
     }
     table->fillRows(sourceIDs, clientID, table->getColumns(clientID), marshallers);
 
-    // The answer takes each row's cells as they are: the next request draws the row into a new object.
+    // The answer takes each row's cells as they are, and the row keeps none: it is drawn afresh
+    // next time anyway, and rows that are many keep no cells between requests.
     unsigned at = 0;
     for (int index : indexes) {
         RowObject& row = rows->rows[static_cast<std::size_t>(index)];
+        const Poco::JSON::Object::Ptr cells = row.takeRowJSON();
         Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-        json->set("cells", row.rowJSON() ? row.rowJSON() : Poco::JSON::Object::Ptr(new Poco::JSON::Object));
-        json->set("sourceID", row.getSourceID());
+        json->set(keys::Cells, cells ? cells : Poco::JSON::Object::Ptr(new Poco::JSON::Object));
+        json->set(keys::SourceID, row.getSourceID());
         list->set(at++, json);
     }
     return listAnswer("rows", list);

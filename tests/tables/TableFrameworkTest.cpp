@@ -142,9 +142,10 @@ TEST(TableFrameworkFactoriesTest, AViewRegisteredThroughTheMessageHandlerShowsTh
             item.storeHandler + "\"}"));
         EXPECT_EQ(requests.columns(view).getArray("columns")->size(), item.columns);
         EXPECT_EQ(requests.rows(view).getArray("rows")->size(), item.rows);
-        if (item.firstName)
+        if (item.firstName) {
             EXPECT_THAT(text(requests.cells(view, {0})),
                         ::testing::HasSubstr(std::string("\"Name\":\"") + item.firstName + "\""));
+        }
         handler.handleMessage(u"{\"messageID\":\"unregisterClient\",\"clientID\":8302}");
     }
     MainController::getInstance().closeClient(editor);
