@@ -73,16 +73,20 @@ Poco::JSON::Object TableRequests::columns(long clientID) {
 
 Poco::JSON::Object TableRequests::rows(long clientID) {
     const auto rows = views_.refreshRows(clientID);
-    Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
-    unsigned at = 0;
-    for (const auto& row : rows->rows) {
-        Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
-        json->set(keys::RowFlagA, row.getRowFlagA());
-        json->set(keys::RowFlagB, row.getRowFlagB());
-        json->set(keys::SourceID, row.getSourceID());
-        list->set(at++, json);
+    std::lock_guard<std::mutex> listing(rows->listedMutex);
+    if (!rows->listed) {
+        Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
+        unsigned at = 0;
+        for (const auto& row : rows->rows) {
+            Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
+            json->set(keys::RowFlagA, row.getRowFlagA());
+            json->set(keys::RowFlagB, row.getRowFlagB());
+            json->set(keys::SourceID, row.getSourceID());
+            list->set(at++, json);
+        }
+        rows->listed = list;
     }
-    return listAnswer("rows", list);
+    return listAnswer("rows", rows->listed);
 }
 
 Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& viewIndexes) {

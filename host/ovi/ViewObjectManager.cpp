@@ -2,7 +2,22 @@
 
 #include "cmddistributor/CmdDistributor.hpp"
 
+#include <algorithm>
+
 namespace ovi {
+
+namespace {
+
+// Rows that give the same answer: the same source identifiers and flags in the same order.
+bool sameRows(const boost::ptr_vector<RowObject>& left, const boost::ptr_vector<RowObject>& right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](const RowObject& a, const RowObject& b) {
+                          return a.getSourceID() == b.getSourceID() && a.getRowFlagA() == b.getRowFlagA() &&
+                                 a.getRowFlagB() == b.getRowFlagB();
+                      });
+}
+
+} // namespace
 
 ObjectRef::ObjectRef() : properties_(std::make_shared<Properties>()) {}
 
@@ -98,7 +113,18 @@ ViewObjectManager::Rows ViewObjectManager::refreshRows(long clientID) {
     // The table's request takes the client's lock and waits for the command thread: not under ours.
     auto list = std::make_shared<ViewRows>();
     table->getRows(list->rows, clientID);
-    Rows replaced = list;
+    Rows replaced;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = rows_.find(clientID);
+        if (found != rows_.end()) replaced = found->second;
+    }
+    // Compared outside our lock, since the rows may be many; the rows a view shows never change.
+    if (replaced && sameRows(replaced->rows, list->rows)) {
+        std::lock_guard<std::mutex> listing(replaced->listedMutex);
+        list->listed = replaced->listed;
+    }
+    replaced = list;
     std::lock_guard<std::mutex> lock(mutex_);
     // A view unregistered meanwhile keeps no rows.
     if (views_.count(clientID)) rows_[clientID].swap(replaced);

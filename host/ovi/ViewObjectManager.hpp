@@ -5,6 +5,8 @@
 #include "ovi/RowObject.hpp"
 #include "ovi/Table.hpp"
 
+#include <Poco/JSON/Array.h>
+
 #include <boost/ptr_container/ptr_vector.hpp>
 
 #include <map>
@@ -20,6 +22,10 @@ namespace ovi {
 struct KDHOST_API ViewRows {
     std::mutex cellsMutex;
     boost::ptr_vector<RowObject> rows;
+    // The rows' answer once made, under listedMutex. Rows that the table gives again as they were
+    // take it over: the answer is the same.
+    std::mutex listedMutex;
+    Poco::JSON::Array::Ptr listed;
 };
 
 // The views that registered with the framework, the table each one shows, and its rows.
