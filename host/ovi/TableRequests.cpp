@@ -76,8 +76,11 @@ Poco::JSON::Object TableRequests::rows(long clientID) {
     std::lock_guard<std::mutex> listing(rows->listedMutex);
     if (!rows->listed) {
         Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
+        rows->listedFrom.clear();
+        rows->listedFrom.reserve(rows->rows.size());
         unsigned at = 0;
         for (const auto& row : rows->rows) {
+            rows->listedFrom.push_back({row.getSourceID(), row.getRowFlagA(), row.getRowFlagB()});
             Poco::JSON::Object::Ptr json = new Poco::JSON::Object;
             json->set(keys::RowFlagA, row.getRowFlagA());
             json->set(keys::RowFlagB, row.getRowFlagB());

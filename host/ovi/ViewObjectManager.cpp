@@ -8,12 +8,13 @@ namespace ovi {
 
 namespace {
 
-// Rows that give the same answer: the same source identifiers and flags in the same order.
-bool sameRows(const boost::ptr_vector<RowObject>& left, const boost::ptr_vector<RowObject>& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](const RowObject& a, const RowObject& b) {
-                          return a.getSourceID() == b.getSourceID() && a.getRowFlagA() == b.getRowFlagA() &&
-                                 a.getRowFlagB() == b.getRowFlagB();
+// Rows that give the answer made from those entries: the same source identifiers and flags in the
+// same order.
+bool listedAs(const boost::ptr_vector<RowObject>& rows, const std::vector<ViewRows::Listed>& listed) {
+    return std::equal(rows.begin(), rows.end(), listed.begin(), listed.end(),
+                      [](const RowObject& row, const ViewRows::Listed& entry) {
+                          return row.getSourceID() == entry.sourceID && row.getRowFlagA() == entry.flagA &&
+                                 row.getRowFlagB() == entry.flagB;
                       });
 }
 
@@ -119,10 +120,13 @@ ViewObjectManager::Rows ViewObjectManager::refreshRows(long clientID) {
         const auto found = rows_.find(clientID);
         if (found != rows_.end()) replaced = found->second;
     }
-    // Compared outside our lock, since the rows may be many; the rows a view shows never change.
-    if (replaced && sameRows(replaced->rows, list->rows)) {
+    // Compared outside our lock, since the rows may be many.
+    if (replaced) {
         std::lock_guard<std::mutex> listing(replaced->listedMutex);
-        list->listed = replaced->listed;
+        if (replaced->listed && listedAs(list->rows, replaced->listedFrom)) {
+            list->listed = replaced->listed;
+            list->listedFrom = replaced->listedFrom;
+        }
     }
     replaced = list;
     std::lock_guard<std::mutex> lock(mutex_);

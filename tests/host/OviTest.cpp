@@ -250,7 +250,8 @@ struct ListedRow {
     bool flagB;
 };
 
-// A table that gives the rows it was last told to give.
+// A table that gives the rows it was last told to give, and whose fill may set the first flag of
+// the rows it fills.
 class ListedTable : public ovi::Table {
 public:
     void getRows(boost::ptr_vector<ovi::RowObject>& rows, const long&) override {
@@ -262,11 +263,17 @@ public:
         }
     }
     void fillRows(const std::vector<int>&, const long&, const Columns&,
-                  boost::ptr_map<const int, ovi::SourceMarshaller>&) override {}
+                  boost::ptr_map<const int, ovi::SourceMarshaller>& marshallers) override {
+        if (!fillSetsFlag_) return;
+        for (auto marshaller = marshallers.begin(); marshaller != marshallers.end(); ++marshaller)
+            marshaller->second->getRowObject().rowFlagA(true);
+    }
     void give(std::vector<ListedRow> rows) { listed_ = std::move(rows); }
+    void fillSetsFlag() { fillSetsFlag_ = true; }
 
 private:
     std::vector<ListedRow> listed_;
+    bool fillSetsFlag_ = false;
 };
 
 } // namespace
@@ -304,6 +311,22 @@ TEST(Ovi, ARowRequestAnswersTheRowsTheTableGivesAgain) {
         table->give(item.rows);
         EXPECT_EQ(text(requests.rows(7)), item.answer);
     }
+}
+
+// A fill that set a row's flag after the rows' answer was made leaves that answer as it was made;
+// the next row request answers the flag that the table then gives.
+TEST(Ovi, ARowRequestAfterAFillThatSetAFlagAnswersTheTablesRows) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<ListedTable>();
+    table->give({{0, false, true}});
+    table->fillSetsFlag();
+    views.registerView(7, "store", table);
+    const Poco::JSON::Object before = requests.rows(7);
+    requests.cells(7, {0});
+    table->give({{0, true, true}});
+    EXPECT_EQ(text(requests.rows(7)), R"({"rows":[{"rowFlagA":true,"rowFlagB":true,"sourceID":0}]})");
+    EXPECT_EQ(text(before), R"({"rows":[{"rowFlagA":false,"rowFlagB":true,"sourceID":0}]})");
 }
 
 // A row that a table gave has one handle, whichever look-up finds it first.
