@@ -5,6 +5,7 @@
 
 namespace ovi {
 
+RowObject::RowObject() = default;
 RowObject::RowObject(ObjectRef objectRef) : objectRef_(std::move(objectRef)) {}
 RowObject::~RowObject() = default;
 SourceMarshaller::~SourceMarshaller() = default;

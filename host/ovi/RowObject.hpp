@@ -6,13 +6,19 @@
 #include <Poco/JSON/Object.h>
 #include <Poco/SharedPtr.h>
 
+#include <boost/optional.hpp>
+
+#include <mutex>
+
 namespace ovi {
 
 // One row that the framework keeps for a view: the source identifier the table gave it, two
 // flags, the JSON object of its cells, and the handle the view's look-up by index returns.
 class KDHOST_API RowObject {
 public:
-    explicit RowObject(ObjectRef objectRef = ObjectRef());
+    // Its handle is made on first use: most of the rows that a table gives are never looked up.
+    RowObject();
+    explicit RowObject(ObjectRef objectRef);
     virtual ~RowObject();
 
     void setSourceID(int sourceID) { sourceID_ = sourceID; }
@@ -47,7 +53,13 @@ public:
     void rowJSONUpdated() { ++updates_; }
     int updateCount() const { return updates_; }
 
-    const ObjectRef& objectRef() const { return objectRef_; }
+    // Once made, the handle never changes; the look-up may run on any thread.
+    const ObjectRef& objectRef() const {
+        std::call_once(objectRefMade_, [this] {
+            if (!objectRef_) objectRef_.emplace();
+        });
+        return *objectRef_;
+    }
 
 private:
     int sourceID_ = -1;
@@ -56,7 +68,8 @@ private:
     bool jsonMade_ = false;
     Poco::SharedPtr<Poco::JSON::Object> json_;
     int updates_ = 0;
-    ObjectRef objectRef_;
+    mutable std::once_flag objectRefMade_;
+    mutable boost::optional<ObjectRef> objectRef_;
 };
 
 } // namespace ovi

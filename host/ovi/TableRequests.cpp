@@ -73,23 +73,30 @@ Poco::JSON::Object TableRequests::columns(long clientID) {
 
 Poco::JSON::Object TableRequests::rows(long clientID) {
     const auto rows = views_.refreshRows(clientID);
-    Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
-    // A row's object is a copy of the one of its flags with its source identifier set: cheaper
-    // than setting all three, and the rows are many.
-    Poco::JSON::Object byFlags[4];
-    for (int flags = 0; flags < 4; ++flags) {
-        byFlags[flags].set(keys::RowFlagA, (flags & 2) != 0);
-        byFlags[flags].set(keys::RowFlagB, (flags & 1) != 0);
-        byFlags[flags].set(keys::SourceID, -1);
+    std::lock_guard<std::mutex> listing(rows->listedMutex);
+    if (!rows->listed) {
+        Poco::JSON::Array::Ptr list = listOf(rows->rows.size());
+        rows->listedFrom.clear();
+        rows->listedFrom.reserve(rows->rows.size());
+        // A row's object is a copy of the one of its flags with its source identifier set:
+        // cheaper than setting all three, and the rows are many.
+        Poco::JSON::Object byFlags[4];
+        for (int flags = 0; flags < 4; ++flags) {
+            byFlags[flags].set(keys::RowFlagA, (flags & 2) != 0);
+            byFlags[flags].set(keys::RowFlagB, (flags & 1) != 0);
+            byFlags[flags].set(keys::SourceID, -1);
+        }
+        unsigned at = 0;
+        for (const auto& row : rows->rows) {
+            rows->listedFrom.push_back({row.getSourceID(), row.getRowFlagA(), row.getRowFlagB()});
+            Poco::JSON::Object::Ptr json =
+                new Poco::JSON::Object(byFlags[(row.getRowFlagA() ? 2 : 0) | (row.getRowFlagB() ? 1 : 0)]);
+            json->set(keys::SourceID, row.getSourceID());
+            list->set(at++, json);
+        }
+        rows->listed = list;
     }
-    unsigned at = 0;
-    for (const auto& row : rows->rows) {
-        Poco::JSON::Object::Ptr json =
-            new Poco::JSON::Object(byFlags[(row.getRowFlagA() ? 2 : 0) | (row.getRowFlagB() ? 1 : 0)]);
-        json->set(keys::SourceID, row.getSourceID());
-        list->set(at++, json);
-    }
-    return listAnswer("rows", list);
+    return listAnswer("rows", rows->listed);
 }
 
 Poco::JSON::Object TableRequests::cells(long clientID, const std::vector<int>& viewIndexes) {

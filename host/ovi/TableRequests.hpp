@@ -20,6 +20,7 @@ public:
     //   "sortable":B,"widthPercent":N}, ...]}
     Poco::JSON::Object columns(long clientID);
     // Asks the table for the rows anew: {"rows":[{"rowFlagA":B,"rowFlagB":B,"sourceID":N}, ...]}
+    // Rows given again as they were share the list of the answer before: answers are read only.
     Poco::JSON::Object rows(long clientID);
     // Fills the cells of the rows at the view indexes: {"rows":[{"cells":{..},"sourceID":N}, ...]},
     // one entry per index of a row the view has, in index order; a row without filled cells

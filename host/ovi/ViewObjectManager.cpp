@@ -2,7 +2,23 @@
 
 #include "cmddistributor/CmdDistributor.hpp"
 
+#include <algorithm>
+
 namespace ovi {
+
+namespace {
+
+// Rows that give the answer made from those entries: the same source identifiers and flags in the
+// same order.
+bool listedAs(const boost::ptr_vector<RowObject>& rows, const std::vector<ViewRows::Listed>& listed) {
+    return std::equal(rows.begin(), rows.end(), listed.begin(), listed.end(),
+                      [](const RowObject& row, const ViewRows::Listed& entry) {
+                          return row.getSourceID() == entry.sourceID && row.getRowFlagA() == entry.flagA &&
+                                 row.getRowFlagB() == entry.flagB;
+                      });
+}
+
+} // namespace
 
 ObjectRef::ObjectRef() : properties_(std::make_shared<Properties>()) {}
 
@@ -98,7 +114,21 @@ ViewObjectManager::Rows ViewObjectManager::refreshRows(long clientID) {
     // The table's request takes the client's lock and waits for the command thread: not under ours.
     auto list = std::make_shared<ViewRows>();
     table->getRows(list->rows, clientID);
-    Rows replaced = list;
+    Rows replaced;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = rows_.find(clientID);
+        if (found != rows_.end()) replaced = found->second;
+    }
+    // Compared outside our lock, since the rows may be many.
+    if (replaced) {
+        std::lock_guard<std::mutex> listing(replaced->listedMutex);
+        if (replaced->listed && listedAs(list->rows, replaced->listedFrom)) {
+            list->listed = replaced->listed;
+            list->listedFrom = replaced->listedFrom;
+        }
+    }
+    replaced = list;
     std::lock_guard<std::mutex> lock(mutex_);
     // A view unregistered meanwhile keeps no rows.
     if (views_.count(clientID)) rows_[clientID].swap(replaced);

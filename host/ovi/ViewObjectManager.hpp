@@ -5,6 +5,8 @@
 #include "ovi/RowObject.hpp"
 #include "ovi/Table.hpp"
 
+#include <Poco/JSON/Array.h>
+
 #include <boost/ptr_container/ptr_vector.hpp>
 
 #include <map>
@@ -20,6 +22,18 @@ namespace ovi {
 struct KDHOST_API ViewRows {
     std::mutex cellsMutex;
     boost::ptr_vector<RowObject> rows;
+
+    // What a row's entry in the rows' answer holds.
+    struct Listed {
+        int sourceID;
+        bool flagA;
+        bool flagB;
+    };
+    // The rows' answer once made and what it was made from, under listedMutex. Rows that the table
+    // gives again as they were take it over: the answer is the same.
+    std::mutex listedMutex;
+    Poco::JSON::Array::Ptr listed;
+    std::vector<Listed> listedFrom;
 };
 
 // The views that registered with the framework, the table each one shows, and its rows.

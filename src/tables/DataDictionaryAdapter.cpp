@@ -38,8 +38,8 @@ std::string fileNameOf(const std::u16string& path, const kdl::i18n::codecvt_ustr
     return std::filesystem::path(converter.do_convert(path)).make_preferred().filename().string();
 }
 
-std::string uuidOf(const zeltodictionary::ZeltoDataReference& entry) {
-    return boost::uuids::to_string(boost::any_cast<boost::uuids::uuid>(entry.getProperty("UUID")));
+boost::uuids::uuid uuidOf(const zeltodictionary::ZeltoDataReference& entry) {
+    return boost::any_cast<boost::uuids::uuid>(entry.getProperty("UUID"));
 }
 
 // A source text: the message for the host's locale, converted as the table framework converts.
@@ -73,13 +73,22 @@ vndiag::util::diagnostics collectOnCommandThread(const DataModelConnectionMap& c
     auto& client = zeltodictionary::VnZeltoDataClient::getInstance();
     const auto listing = listSection(connections, section, diagnostics);
 
-    std::vector<std::string> names, sources, uuids;
-    std::vector<bool> readOnly;
+    // Every listed definition's identifier is read, but only the requested rows need it as text,
+    // and their names. The definitions of one dictionary follow one another: its file name is made
+    // once for them.
+    std::vector<std::string> fileNames;
+    std::vector<std::size_t> fileOfEntry;
+    std::vector<boost::uuids::uuid> uuids;
+    fileOfEntry.reserve(listing.size());
+    uuids.reserve(listing.size());
+    const std::u16string* namedPath = nullptr;
     for (const auto& listed : listing) {
-        names.push_back(fileNameOf(listed.filePath, converter));
-        sources.push_back(names.back());
+        if (!namedPath || *namedPath != listed.filePath) {
+            fileNames.push_back(fileNameOf(listed.filePath, converter));
+            namedPath = &listed.filePath;
+        }
+        fileOfEntry.push_back(fileNames.size() - 1);
         uuids.push_back(uuidOf(listed.reference));
-        readOnly.push_back(listed.connectionName == "shared");
     }
     // Signed, so that an empty listing has no valid index at all.
     const long long last = static_cast<long long>(listing.size()) - 1;
@@ -98,29 +107,32 @@ vndiag::util::diagnostics collectOnCommandThread(const DataModelConnectionMap& c
             converter.do_convert(boost::any_cast<std::u16string>(listed.reference.getProperty("DisplayName")));
         const std::string entryClass = client.getEntryType(listed.reference, diagnostics);
         const bool shared = listed.connectionName == "shared";
+        std::string name = fileNames[fileOfEntry[i]];
+        std::string source = name;
+        bool readOnly = shared;
         bool copy = false;
         bool cut = false;
         if (isLegacyClass(entryClass)) {
-            readOnly[i] = true;
-            std::tie(names[i], sources[i]) = getLegacyEntrySource(listed.reference, diagnostics);
+            readOnly = true;
+            std::tie(name, source) = getLegacyEntrySource(listed.reference, diagnostics);
         } else {
             copy = cut = !shared;
             const std::string builtin = client.getPropertyAsString(listed.reference, "isBuiltin", diagnostics);
             if (diagnostics.empty() && builtin == "true") {
-                readOnly[i] = true;
+                readOnly = true;
                 const std::string dataSource = client.getPropertyAsString(listed.reference, "DataSource", diagnostics);
                 const std::string shipping =
                     client.getPropertyAsString(listed.reference, "isFromShippingContainer", diagnostics);
-                if (shipping == "true")
-                    sources[i] = sourceText(VantixZeltoApp::core::LegacyPackageSource(dataSource));
+                if (shipping == "true") source = sourceText(VantixZeltoApp::core::LegacyPackageSource(dataSource));
                 copy = true;
                 cut = false;
             }
         }
         if (rows.find(index) != rows.end()) continue;
         int key = index;
-        rows.insert(key, new DDEntry(entryName, index, names[i], sources[i], uuids[i], listed.connectionName,
-                                     listed.context, readOnly[i], copy, cut, copy, cut));
+        rows.insert(key, new DDEntry(entryName, index, std::move(name), std::move(source),
+                                     boost::uuids::to_string(uuids[i]), listed.connectionName, listed.context,
+                                     readOnly, copy, cut, copy, cut));
     }
     return diagnostics;
 }
@@ -189,7 +201,7 @@ std::unique_ptr<Poco::Dynamic::Var> sectionCellValue(DataModelConnectionMap& con
         return std::make_unique<Poco::Dynamic::Var>(std::string("None"));
     if (!controller) return nullptr;
 
-    const std::string uuid = uuidOf(reference);
+    const std::string uuid = boost::uuids::to_string(uuidOf(reference));
     const std::string& storeHandler = storeHandlerOfType(typeCode);
     const auto errors = controller->getErrorManager();
     if (errors && errors->hasError(storeHandler, uuid, field))

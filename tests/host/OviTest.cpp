@@ -242,6 +242,119 @@ TEST(Ovi, AnAnswerKeepsItsCellsWhenTheRowsAreDrawnAgain) {
     EXPECT_EQ(text(later), R"({"rows":[{"cells":{"first":1,"second":1,"stamp":"later"},"sourceID":1}]})");
 }
 
+namespace {
+
+struct ListedRow {
+    int sourceID;
+    bool flagA;
+    bool flagB;
+};
+
+// A table that gives the rows it was last told to give, and whose fill may set the first flag of
+// the rows it fills.
+class ListedTable : public ovi::Table {
+public:
+    void getRows(boost::ptr_vector<ovi::RowObject>& rows, const long&) override {
+        for (const auto& listed : listed_) {
+            rows.push_back(new ovi::RowObject);
+            rows.back().setSourceID(listed.sourceID);
+            rows.back().rowFlagA(listed.flagA);
+            rows.back().rowFlagB(listed.flagB);
+        }
+    }
+    void fillRows(const std::vector<int>&, const long&, const Columns&,
+                  boost::ptr_map<const int, ovi::SourceMarshaller>& marshallers) override {
+        if (!fillSetsFlag_) return;
+        for (auto marshaller = marshallers.begin(); marshaller != marshallers.end(); ++marshaller)
+            marshaller->second->getRowObject().rowFlagA(true);
+    }
+    void give(std::vector<ListedRow> rows) { listed_ = std::move(rows); }
+    void fillSetsFlag() { fillSetsFlag_ = true; }
+
+private:
+    std::vector<ListedRow> listed_;
+    bool fillSetsFlag_ = false;
+};
+
+} // namespace
+
+// Each row request answers the rows that the table gives for it, also when they differ from the
+// rows of the request before in one flag, one identifier or their number.
+TEST(Ovi, ARowRequestAnswersTheRowsTheTableGivesAgain) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<ListedTable>();
+    views.registerView(7, "store", table);
+    struct Case {
+        const char* what;
+        std::vector<ListedRow> rows;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"two rows", {{0, false, true}, {1, false, true}},
+         R"({"rows":[{"rowFlagA":false,"rowFlagB":true,"sourceID":0},{"rowFlagA":false,"rowFlagB":true,"sourceID":1}]})"},
+        {"the same rows", {{0, false, true}, {1, false, true}},
+         R"({"rows":[{"rowFlagA":false,"rowFlagB":true,"sourceID":0},{"rowFlagA":false,"rowFlagB":true,"sourceID":1}]})"},
+        {"first flag", {{0, false, true}, {1, true, true}},
+         R"({"rows":[{"rowFlagA":false,"rowFlagB":true,"sourceID":0},{"rowFlagA":true,"rowFlagB":true,"sourceID":1}]})"},
+        {"second flag", {{0, false, false}, {1, true, true}},
+         R"({"rows":[{"rowFlagA":false,"rowFlagB":false,"sourceID":0},{"rowFlagA":true,"rowFlagB":true,"sourceID":1}]})"},
+        {"identifier", {{0, false, false}, {5, true, true}},
+         R"({"rows":[{"rowFlagA":false,"rowFlagB":false,"sourceID":0},{"rowFlagA":true,"rowFlagB":true,"sourceID":5}]})"},
+        {"one row fewer", {{0, false, false}}, R"({"rows":[{"rowFlagA":false,"rowFlagB":false,"sourceID":0}]})"},
+        {"one row more", {{0, false, false}, {2, false, false}},
+         R"({"rows":[{"rowFlagA":false,"rowFlagB":false,"sourceID":0},{"rowFlagA":false,"rowFlagB":false,"sourceID":2}]})"},
+        {"no rows", {}, R"({"rows":[]})"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        table->give(item.rows);
+        EXPECT_EQ(text(requests.rows(7)), item.answer);
+    }
+}
+
+// A fill that set a row's flag after the rows' answer was made leaves that answer as it was made;
+// the next row request answers the flag that the table then gives.
+TEST(Ovi, ARowRequestAfterAFillThatSetAFlagAnswersTheTablesRows) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<ListedTable>();
+    table->give({{0, false, true}});
+    table->fillSetsFlag();
+    views.registerView(7, "store", table);
+    const Poco::JSON::Object before = requests.rows(7);
+    requests.cells(7, {0});
+    table->give({{0, true, true}});
+    EXPECT_EQ(text(requests.rows(7)), R"({"rows":[{"rowFlagA":true,"rowFlagB":true,"sourceID":0}]})");
+    EXPECT_EQ(text(before), R"({"rows":[{"rowFlagA":false,"rowFlagB":true,"sourceID":0}]})");
+}
+
+// A row that a table gave has one handle, whichever look-up finds it first.
+TEST(Ovi, ARowOfATableKeepsOneHandle) {
+    ovi::ViewObjectManager views;
+    ovi::TableRequests requests(views);
+    const auto table = std::make_shared<ListedTable>();
+    table->give({{0, false, true}, {1, false, true}});
+    views.registerView(7, "store", table);
+    requests.rows(7);
+
+    std::vector<ovi::ObjectRef> first, second;
+    auto other = std::async(std::launch::async, [&] { ovi::util::getRowByViewIndex(7, 1, 1, &views, first); });
+    ovi::util::getRowByViewIndex(7, 1, 1, &views, second);
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    kdtest::onCommandThread([&] { first[0].setPropertyStdString(ovi::strings::RowValue, "typed"); });
+    EXPECT_EQ(second[0].getPropertyStdString("RowValue"), "typed");
+    std::vector<ovi::ObjectRef> again;
+    ovi::util::getRowByViewIndex(7, 1, 1, &views, again);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].getPropertyStdString("RowValue"), "typed");
+    ovi::util::getRowByViewIndex(7, 1, 0, &views, again);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].getPropertyStdString("RowValue"), "");
+}
+
 TEST(Ovi, ANameWithoutFactoryIsLookedUpAgainWithAnotherFinder) {
     ovi::ViewObjectManager views;
     ovi::TableFactories tables;
