@@ -13,18 +13,25 @@ namespace {
 struct ClassType {
     const char* entryClass;
     int type;
+    const char* const* section; // the section that holds entries of the class
 };
 
 // One class per type code and one type code per class.
 const ClassType classTypes[] = {
-    {"StorageClass", CodeSpecifications::StorageClassType},
-    {"LegacyStorageClass", CodeSpecifications::LegacyStorageClassType},
-    {"MemorySection", CodeSpecifications::MemorySectionType},
-    {"LegacyMemorySection", CodeSpecifications::LegacyMemorySectionType},
-    {"FunctionClass", CodeSpecifications::FunctionClassType},
-    {"AccessMethod", CodeSpecifications::AccessMethodType},
-    {"RTEDefinitions", CodeSpecifications::RTEDefinitionType},
+    {"StorageClass", CodeSpecifications::StorageClassType, &kdstore::StorageClassesSection},
+    {"LegacyStorageClass", CodeSpecifications::LegacyStorageClassType, &kdstore::StorageClassesSection},
+    {"MemorySection", CodeSpecifications::MemorySectionType, &kdstore::MemorySectionsSection},
+    {"LegacyMemorySection", CodeSpecifications::LegacyMemorySectionType, &kdstore::MemorySectionsSection},
+    {"FunctionClass", CodeSpecifications::FunctionClassType, &kdstore::FunctionClassesSection},
+    {"AccessMethod", CodeSpecifications::AccessMethodType, &kdstore::AccessMethodsSection},
+    {"RTEDefinitions", CodeSpecifications::RTEDefinitionType, &kdstore::RTEDefinitionsSection},
 };
+
+const ClassType* ofType(int type) {
+    for (const auto& classType : classTypes)
+        if (type == classType.type) return &classType;
+    return nullptr;
+}
 
 } // namespace
 
@@ -35,29 +42,13 @@ int typeOfClass(const std::string& entryClass) {
 }
 
 std::string classOfType(int type) {
-    for (const auto& classType : classTypes)
-        if (type == classType.type) return classType.entryClass;
-    return {};
+    const ClassType* classType = ofType(type);
+    return classType ? classType->entryClass : std::string();
 }
 
 std::string sectionOfType(int type) {
-    using namespace CodeSpecifications;
-    switch (type) {
-    case StorageClassType:
-    case LegacyStorageClassType:
-        return kdstore::StorageClassesSection;
-    case MemorySectionType:
-    case LegacyMemorySectionType:
-        return kdstore::MemorySectionsSection;
-    case FunctionClassType:
-        return kdstore::FunctionClassesSection;
-    case AccessMethodType:
-        return kdstore::AccessMethodsSection;
-    case RTEDefinitionType:
-        return kdstore::RTEDefinitionsSection;
-    default:
-        return {};
-    }
+    const ClassType* classType = ofType(type);
+    return classType ? *classType->section : std::string();
 }
 
 ZeltoDataReference::ZeltoDataReference(std::shared_ptr<kdstore::Dictionary> dictionary, int entryId)

@@ -1,5 +1,7 @@
 #include "messages/ObjectText.hpp"
 
+#include "messages/JsonEscapes.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -40,13 +42,6 @@ std::size_t endOfValue(const std::u16string& text, std::size_t at) {
     return at;
 }
 
-int hexDigit(char16_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The escape at `at` (its backslash) read as one ASCII character, or -1 for any other.
 int escapedCharacter(const std::u16string& text, std::size_t at, std::size_t& length) {
     constexpr std::u16string_view simple = u"\"\\/bfnrt";
@@ -57,13 +52,8 @@ int escapedCharacter(const std::u16string& text, std::size_t at, std::size_t& le
     if (index != std::u16string_view::npos) return meaning[index];
     if (text[at + 1] != 'u' || at + 6 > text.size()) return -1;
     length = 6;
-    int code = 0;
-    for (std::size_t i = at + 2; i < at + 6; ++i) {
-        const int digit = hexDigit(text[i]);
-        if (digit < 0) return -1;
-        code = code * 16 + digit;
-    }
-    return code < 0x80 ? code : -1;
+    const long code = escapedCodeUnit(text, at);
+    return code >= 0 && code < 0x80 ? static_cast<int>(code) : -1;
 }
 
 // Whether the string between the quotes at `begin` and `end` reads as `name`, an ASCII text:

@@ -3,6 +3,8 @@
 
 #include "messages/TreeReaders.hpp"
 
+#include "messages/JsonEscapes.hpp"
+
 #include <boost/property_tree/json_parser.hpp>
 
 #include <sstream>
@@ -37,22 +39,6 @@ void rejectDeepNesting(const std::string& text) {
             --depth;
         }
     }
-}
-
-// The code unit of the "\uXXXX" escape at text[at], or -1 when there is none.
-long escapedCodeUnit(const std::string& text, std::size_t at) {
-    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
-    long unit = 0;
-    for (std::size_t i = at + 2; i < at + 6; ++i) {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-        if (digit < 0) return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
 }
 
 bool isHighSurrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }

@@ -38,10 +38,6 @@ public:
         criteria.push_back(new ovi::VisibleTextCriterion(request));
     }
 
-    void onOptionListChanged(const long& clientID, const std::string& listName) {
-        clientOptions->answerOptionListChange(clientID, listName);
-    }
-
 private:
     const std::shared_ptr<const ClientOptionColumns> clientOptions;
     boost::signals2::connection optionListConnection;
